@@ -1,0 +1,1 @@
+# Sources of the editor subsystem: target_sources(ondravelix_core PRIVATE ...)

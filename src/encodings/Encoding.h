@@ -1,0 +1,5 @@
+#pragma once
+#include <cstdint>
+
+// The code page a document is shown in; the numbers are stored and compared.
+enum Encoding : std::uint8_t { Win1251 = 0, Dos866 = 1, Koi8r = 2 };

@@ -1,0 +1,1 @@
+# Sources of the recording subsystem: target_sources(ondravelix_core PRIVATE ...)

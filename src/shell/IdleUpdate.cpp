@@ -1,0 +1,8 @@
+#include "shell/IdleUpdate.h"
+#include "shell/AppState.h"
+
+void IdleUpdate()
+{
+    if (!AppState.ToolBarWindow)
+        return;
+}

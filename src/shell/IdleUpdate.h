@@ -1,0 +1,5 @@
+#pragma once
+
+// Runs whenever the event queue has run empty: keeps the tool bar's buttons
+// in step with the editor.
+void IdleUpdate();

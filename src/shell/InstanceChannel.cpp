@@ -1,0 +1,140 @@
+#include "shell/InstanceChannel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A directory only this user can enter: created 0700, or an existing one that
+// belongs to this user and is not open to others.
+bool EnsurePrivateDirectory(const QString &dir)
+{
+    const QByteArray path = QFile::encodeName(dir);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+bool PeerIsThisUser(QLocalSocket *socket)
+{
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return false;
+    return cred.uid == ::getuid();
+}
+
+} // namespace
+
+QString InstanceSocketPath()
+{
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty() || !QDir(base).exists())
+        base = QDir::tempPath();
+    const QString dir = base + QStringLiteral("/ondravelix-") + QString::number(::getuid());
+    if (!EnsurePrivateDirectory(dir))
+        return {};
+    return dir + QStringLiteral("/instance");
+}
+
+InstanceServer::InstanceServer(Handler handler, QObject *parent)
+    : QObject(parent), handler_(std::move(handler)), server_(new QLocalServer(this))
+{
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    server_->setMaxPendingConnections(8);
+    connect(server_, &QLocalServer::newConnection, this, &InstanceServer::Accept);
+}
+
+InstanceServer::~InstanceServer() = default;
+
+bool InstanceServer::Listen(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    if (server_->listen(path))
+        return true;
+    // Something is at the path: a live instance answers, a stale socket does not.
+    if (InstanceClient::Connect(path, 300))
+        return false;
+    QLocalServer::removeServer(path);
+    return server_->listen(path);
+}
+
+void InstanceServer::Accept()
+{
+    while (QLocalSocket *socket = server_->nextPendingConnection()) {
+        if (!PeerIsThisUser(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Serve(socket); });
+        if (socket->bytesAvailable() > 0)
+            Serve(socket);
+    }
+}
+
+void InstanceServer::Serve(QLocalSocket *socket)
+{
+    while (socket->state() == QLocalSocket::ConnectedState && socket->canReadLine()) {
+        const QByteArray line = socket->readLine(MaxInstanceMessage + 2);
+        if (!line.endsWith('\n')) {   // longer than any message we accept
+            socket->abort();
+            return;
+        }
+        const QByteArray answer = handler_(line.chopped(1));
+        if (socket->state() != QLocalSocket::ConnectedState)
+            return;
+        socket->write(answer + '\n');
+        socket->flush();
+    }
+    if (socket->bytesAvailable() > MaxInstanceMessage)
+        socket->abort();
+}
+
+std::unique_ptr<InstanceClient> InstanceClient::Connect(const QString &path, int timeoutMs)
+{
+    if (path.isEmpty())
+        return nullptr;
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(path);
+    if (!socket->waitForConnected(timeoutMs))
+        return nullptr;
+    return std::unique_ptr<InstanceClient>(new InstanceClient(std::move(socket)));
+}
+
+InstanceClient::InstanceClient(std::unique_ptr<QLocalSocket> socket) : socket_(std::move(socket)) {}
+
+InstanceClient::~InstanceClient()
+{
+    socket_->disconnectFromServer();
+}
+
+std::optional<QByteArray> InstanceClient::Send(const QByteArray &message)
+{
+    if (message.size() > MaxInstanceMessage || message.contains('\n'))
+        return std::nullopt;
+    socket_->write(message + '\n');
+    if (!socket_->waitForBytesWritten(5000))
+        return std::nullopt;
+    // The receiver may be showing a question to its user: wait as long as it takes.
+    while (!socket_->canReadLine()) {
+        if (socket_->state() != QLocalSocket::ConnectedState)
+            return std::nullopt;
+        socket_->waitForReadyRead(1000);
+    }
+    return socket_->readLine().chopped(1);
+}

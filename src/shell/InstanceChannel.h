@@ -1,0 +1,55 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The per-user channel between a running instance and a second start. One
+// line per message; the receiver answers each line after it has handled it,
+// so the sender waits as long as the handling takes.
+
+// The socket path, in an owner-only directory; empty when no safe directory
+// can be had.
+QString InstanceSocketPath();
+
+constexpr int MaxInstanceMessage = 16 * 1024;
+
+class InstanceServer : public QObject {
+    Q_OBJECT
+public:
+    // handler gets one message without its line end and returns the answer.
+    using Handler = std::function<QByteArray(const QByteArray &)>;
+    explicit InstanceServer(Handler handler, QObject *parent = nullptr);
+    ~InstanceServer() override;
+
+    // Listens on path; a stale socket left by a dead instance is replaced.
+    bool Listen(const QString &path = InstanceSocketPath());
+
+private:
+    void Accept();
+    void Serve(QLocalSocket *socket);
+
+    Handler handler_;
+    QLocalServer *server_;
+};
+
+class InstanceClient {
+public:
+    // Connects to the running instance; nullptr when none answers.
+    static std::unique_ptr<InstanceClient> Connect(const QString &path = InstanceSocketPath(),
+                                                   int timeoutMs = 1000);
+    ~InstanceClient();
+
+    // Sends one message and waits for its answer; nullopt when the instance
+    // went away or refused the message.
+    std::optional<QByteArray> Send(const QByteArray &message);
+
+private:
+    explicit InstanceClient(std::unique_ptr<QLocalSocket> socket);
+    std::unique_ptr<QLocalSocket> socket_;
+};

@@ -1,0 +1,6 @@
+#pragma once
+#include <QByteArray>
+
+// What a running instance does with one message from a second start.
+// Answers "ok" when the message was handled, "error" when it was refused.
+QByteArray HandleInstanceMessage(const QByteArray &message);

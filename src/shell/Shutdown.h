@@ -1,0 +1,5 @@
+#pragma once
+
+// Releases everything start-up acquired, in a fixed order, and stores the
+// window placement. Runs once, when MainWindow ends.
+void Shutdown();

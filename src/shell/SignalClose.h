@@ -1,0 +1,6 @@
+#pragma once
+
+// SIGTERM, SIGINT and SIGHUP close MainWindow the way the user would, so a
+// logout or a kill from a terminal still asks about unsaved work and stores
+// the window placement.
+void CloseOnTerminationSignals();

@@ -1,0 +1,131 @@
+#include "shell/Startup.h"
+#include "shell/AppState.h"
+#include "shell/IdleUpdate.h"
+#include "shell/InstanceChannel.h"
+#include "shell/InstanceMessages.h"
+#include "shell/MainWindow.h"
+#include "shell/ProcessPriority.h"
+#include "shell/SettingsCatalogue.h"
+#include "shell/SettingsStore.h"
+#include "shell/SignalClose.h"
+#include "shell/WindowPlacement.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+
+bool HaveDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+void StartupError(const QString &text)
+{
+    std::fprintf(stderr, "Ondravelix: %s\n", text.toLocal8Bit().constData());
+    if (qApp)
+        QMessageBox::warning(nullptr, QStringLiteral("Ошибка!"), text);
+}
+
+template <typename T> T Low(std::uint32_t v) { return T(v); }
+
+// Copies of settings read once, in the stored order.
+void LoadSettingsCopies()
+{
+    AppState.SpeakColor = ReadCatalogueDword("SpeakColor");
+    AppState.EscapeExit = Low<std::uint8_t>(ReadCatalogueDword("EscapeExit")) != 0;
+    AppState.SaveWindowsPos = Low<std::uint8_t>(ReadCatalogueDword("SaveWindowsPos")) != 0;
+    AppState.SpeakText = Low<std::uint8_t>(ReadCatalogueDword("SpeakText")) != 0;
+    AppState.SpeakHint = Low<std::uint8_t>(ReadCatalogueDword("SpeakHint")) != 0;
+    AppState.SaveCaretPos = Low<std::uint8_t>(ReadCatalogueDword("SaveCaretPos")) != 0;
+    AppState.MinimizeToTray = Low<std::uint8_t>(ReadCatalogueDword("MinimizeToTray")) != 0;
+    AppState.Dictionary = Low<std::uint8_t>(ReadCatalogueDword("Dictionary")) != 0;
+    AppState.Delta = Low<std::uint8_t>(ReadCatalogueDword("Delta"));
+    AppState.CheckTimeOut = Low<std::uint8_t>(ReadCatalogueDword("CheckTimeOut")) != 0;
+    AppState.RecordTimeOut = ReadCatalogueDword("RecordTimeOut");
+    AppState.Mp3File = ReadCatalogueString("Mp3File");
+    if (AppState.Mp3File.isEmpty())
+        AppState.Mp3File = QStringLiteral("file.mp3");
+    AppState.Bitrate = ReadCatalogueDword("Bitrate");
+    AppState.Priority = ReadCatalogueDword("Priority");
+}
+
+void LoadHotkeyCopies()
+{
+    AppState.hotSpeak = Low<std::uint16_t>(ReadCatalogueDword("hotSpeak"));
+    AppState.hotSpeakBuf = Low<std::uint16_t>(ReadCatalogueDword("hotSpeakBuf"));
+    AppState.hotSpeakAlien = Low<std::uint16_t>(ReadCatalogueDword("hotSpeakAlien"));
+    AppState.hotStop = Low<std::uint16_t>(ReadCatalogueDword("hotStop"));
+    AppState.hotHide = Low<std::uint16_t>(ReadCatalogueDword("hotHide"));
+    AppState.hotShow = Low<std::uint16_t>(ReadCatalogueDword("hotShow"));
+}
+
+void LoadBarCopies()
+{
+    AppState.MediaBarVisible = Low<std::uint8_t>(ReadCatalogueDword("MediaBar")) != 0;
+    AppState.ToolBarVisible = Low<std::uint8_t>(ReadCatalogueDword("ToolBar")) != 0;
+    AppState.StatusBarVisible = Low<std::uint8_t>(ReadCatalogueDword("StatusBar")) != 0;
+}
+
+} // namespace
+
+int RunOndravelix(int argc, char **argv)
+{
+    if (!HaveDisplay()) {
+        std::fprintf(stderr, "Ondravelix needs a graphical display (none found: DISPLAY is not set).\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ondravelix"));
+    QApplication::setApplicationVersion(QStringLiteral(ONDRAVELIX_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // 1-3. A running instance takes over; this process ends without creating anything.
+    if (ReadCatalogueDword("OneProgram") == 1) {
+        if (auto running = InstanceClient::Connect()) {
+            if (argc <= 1)
+                running->Send("activate");
+            return 0;
+        }
+    }
+
+    // 7-8. The menu font; the editor's wrap setting.
+    AppState.UiFont = QApplication::font("QMenu");
+    AppState.RTFWordWrap = ReadCatalogueDword("RTFWordWrap");
+
+    // 10. The windows.
+    AppState.MainWindow = new TMainWindow;
+    AppState.CurrentFile = NonameFile;
+    if (!AppState.MainWindow->winId()) {
+        StartupError(QStringLiteral("Невозможно создать основное окно программы."));
+        return 1;
+    }
+
+    // 17-21. Hotkeys, bars, the copies of settings, the process priority.
+    LoadHotkeyCopies();
+    LoadBarCopies();
+    LoadSettingsCopies();
+    ApplyProcessPriority(AppState.Priority);
+
+    // 23. The window placement.
+    RestoreWindowPlacement(*AppState.MainWindow, AppState.SaveWindowsPos);
+
+    // 25. The capture buffer size.
+    AppState.Mp3Buffer = ReadCatalogueDword("Mp3Buffer");
+
+    // From here a second start finds this instance.
+    InstanceServer instance(HandleInstanceMessage);
+    instance.Listen();
+    CloseOnTerminationSignals();
+
+    // 27. The event loop, with the idle update whenever the queue runs empty.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &IdleUpdate);
+    const int rc = app.exec();
+    delete AppState.MainWindow;
+    AppState.MainWindow = nullptr;
+    return rc;
+}

@@ -1,0 +1,158 @@
+#include "shell/InstanceChannel.h"
+#include "shell/SettingsStore.h"
+#include "support/ProgramProcess.h"
+#include "support/TestHome.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSettings>
+#include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+class TestInstance : public QObject {
+    Q_OBJECT
+
+    // Waits until a started program listens on the instance socket.
+    static bool WaitForInstance(int ms = 10000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (InstanceClient::Connect(InstanceSocketPath(), 200))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+private slots:
+    void init() { ResetTestHome(); }
+
+    void socketDirectoryIsOwnerOnly()
+    {
+        const QString path = InstanceSocketPath();
+        QVERIFY(!path.isEmpty());
+        QFileInfo dir(QFileInfo(path).absolutePath());
+        QCOMPARE(dir.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                      | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+    }
+
+    void messagesAreAnsweredInOrder()
+    {
+        QStringList got;
+        InstanceServer server([&](const QByteArray &m) {
+            got << QString::fromUtf8(m);
+            return QByteArray("ok:") + m;
+        });
+        QVERIFY(server.Listen());
+        QByteArray a1, a2;
+        QThread *client = QThread::create([&] {
+            auto c = InstanceClient::Connect();
+            if (!c)
+                return;
+            a1 = c->Send("first").value_or("none");
+            a2 = c->Send("второе").value_or("none");
+        });
+        client->start();
+        QTRY_VERIFY(client->isFinished());
+        delete client;
+        QCOMPARE(got, QStringList({"first", "второе"}));
+        QCOMPARE(a1, QByteArray("ok:first"));
+        QCOMPARE(a2, QByteArray("ok:второе"));
+    }
+
+    void oversizedMessageIsRefused()
+    {
+        int handled = 0;
+        InstanceServer server([&](const QByteArray &) { ++handled; return QByteArray("ok"); });
+        QVERIFY(server.Listen());
+        QLocalSocket raw;
+        raw.connectToServer(InstanceSocketPath());
+        QVERIFY(raw.waitForConnected(1000));
+        raw.write(QByteArray(MaxInstanceMessage * 2, 'x'));
+        raw.flush();
+        QTRY_COMPARE(raw.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(handled, 0);
+    }
+
+    void secondStartActivatesTheFirstAndEnds()
+    {
+        QStringList got;
+        InstanceServer server([&](const QByteArray &m) { got << QString::fromUtf8(m); return QByteArray("ok"); });
+        QVERIFY(server.Listen());
+        QProcess second;
+        StartProgram(second);
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(got, QStringList({"activate"}));
+    }
+
+    void realSecondProcessHandsOverAndEnds()
+    {
+        QProcess first;
+        StartProgram(first);
+        QVERIFY(WaitForInstance());
+        QProcess second;
+        StartProgram(second);
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitCode(), 0);
+    }
+
+    void withOneProgramTwoEveryStartRuns()
+    {
+        WriteSettingDword("OneProgram", 2);
+        QProcess first, second;
+        StartProgram(first);
+        QVERIFY(WaitForInstance());
+        StartProgram(second);
+        QVERIFY(!second.waitForFinished(2000));   // a full instance of its own
+        for (QProcess *p : {&first, &second}) {
+            p->terminate();
+            QVERIFY(p->waitForFinished(10000));
+        }
+    }
+
+    void staleSocketDoesNotBlockAStart()
+    {
+        // A socket left bound by a process that died: nobody accepts on it.
+        const QByteArray path = QFile::encodeName(InstanceSocketPath());
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        qstrncpy(addr.sun_path, path.constData(), sizeof addr.sun_path);
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        ::close(fd);
+        QVERIFY(QFile::exists(QString::fromLocal8Bit(path)));
+
+        QProcess first;
+        StartProgram(first);
+        QVERIFY(WaitForInstance());
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
+    }
+
+    void freshUsersFirstRunWritesOnlyWindowPos()
+    {
+        QProcess p;
+        StartProgram(p);
+        QVERIFY(WaitForInstance());
+        p.terminate();   // closes the window as the user would
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 0);
+        QSettings s(SettingsFilePath(), QSettings::IniFormat);
+        QCOMPARE(s.allKeys(), QStringList({"WindowPos"}));
+        QCOMPARE(s.value("WindowPos").toByteArray().size(), 44);
+    }
+};
+
+QTEST_MAIN(TestInstance)
+#include "tst_instance.moc"

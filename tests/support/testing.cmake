@@ -1,0 +1,23 @@
+# ondravelix_add_test(<name> SOURCES ... [LABELS ...] [WRAPPER <script>] [ENV ...])
+# One Qt Test program per unit. Every test gets its own settings and runtime
+# directories under the build tree, so a user's real settings are never touched.
+function(ondravelix_add_test name)
+  cmake_parse_arguments(T "" "WRAPPER;TIMEOUT" "SOURCES;LABELS;ENV;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ondravelix_core Qt6::Test ${T_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  if(T_WRAPPER)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/${T_WRAPPER} $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;ONDRAVELIX_TEST_HOME=${home};ONDRAVELIX_BINARY=$<TARGET_FILE:ondravelix>;ONDRAVELIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};${T_ENV}"
+    LABELS "${T_LABELS}"
+    TIMEOUT ${T_TIMEOUT})
+  add_dependencies(${name} ondravelix)
+endfunction()
