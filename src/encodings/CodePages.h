@@ -1,0 +1,21 @@
+#pragma once
+#include "encodings/Encoding.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Conversions between the three Cyrillic code pages. Bytes below 0x80 never
+// change; the tables are fixed and the functions pure.
+QByteArray FromWin1251(QByteArrayView text, Encoding to);
+QByteArray ToWin1251(QByteArrayView text, Encoding from);
+char CharFromWin1251(char c, Encoding to);
+
+// The code page a loaded plain-text document is most likely written in.
+Encoding GuessEncoding(QByteArrayView bytes);
+
+// Bytes of a page <-> the characters shown for them. Exact inverses of each
+// other: EncodeForDisplay(DecodeForDisplay(b, e), e) == b for every b and e.
+QString DecodeForDisplay(QByteArrayView bytes, Encoding e);
+QByteArray EncodeForDisplay(QStringView text, Encoding e);
