@@ -19,3 +19,9 @@ Encoding GuessEncoding(QByteArrayView bytes);
 // other: EncodeForDisplay(DecodeForDisplay(b, e), e) == b for every b and e.
 QString DecodeForDisplay(QByteArrayView bytes, Encoding e);
 QByteArray EncodeForDisplay(QStringView text, Encoding e);
+
+// Interface text <-> Windows-1251, the single-byte form in which keyboard input,
+// clipboard text, search strings and everything spoken travel. A character
+// without a Windows-1251 form becomes "?".
+QByteArray UnicodeToWin1251(QStringView text);
+QString Win1251ToUnicode(QByteArrayView text);
