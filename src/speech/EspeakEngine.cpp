@@ -1,8 +1,8 @@
 #include "speech/EspeakEngine.h"
 #include "speech/AudioDestination.h"
 #include "speech/EspeakWorker.h"
+#include "encodings/CodePages.h"
 #include "speech/MainThreadPost.h"
-#include "speech/SpeechText.h"
 #include "speech/SpeechVolume.h"
 
 #include <atomic>
@@ -178,7 +178,7 @@ EspeakEngine::~EspeakEngine()
 
 bool EspeakEngine::TextData(QByteArrayView text)
 {
-    const std::string utf8 = DecodeSpeechText(text).toStdString();
+    const std::string utf8 = Win1251ToUnicode(WithoutNul(text)).toStdString();
     const unsigned generation = core_->generation.load();
     ++core_->queued;
     auto core = core_;

@@ -15,6 +15,14 @@
 
 class TAudioDestination;
 
+// Text for TextData may carry its terminating NUL; engines speak what is before it.
+inline QByteArrayView WithoutNul(QByteArrayView text)
+{
+    while (!text.isEmpty() && text.back() == '\0')
+        text.chop(1);
+    return text;
+}
+
 // One mode (voice) an engine offers.
 struct TTSMODEINFO {
     QUuid gModeID;          // stable across runs for the same voice

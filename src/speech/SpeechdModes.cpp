@@ -1,6 +1,6 @@
 #include "speech/SpeechdModes.h"
+#include "encodings/CodePages.h"
 #include "speech/MainThreadPost.h"
-#include "speech/SpeechText.h"
 #include "speech/SpeechVolume.h"
 
 #include <libspeechd.h>
@@ -170,7 +170,7 @@ public:
 
     bool TextData(QByteArrayView text) override
     {
-        const QByteArray utf8 = DecodeSpeechText(text).toUtf8();
+        const QByteArray utf8 = Win1251ToUnicode(WithoutNul(text)).toUtf8();
         // Message priority queues behind what is already speaking; text
         // priority would cut the previous text off.
         const int id = spd_say(core_->conn, SPD_MESSAGE, utf8.constData());

@@ -1,4 +1,8 @@
-# Sources of the speech subsystem.
+# Sources of the speech subsystem: target_sources(ondravelix_core PRIVATE ...)
+target_sources(ondravelix_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Reading.cpp)
+
+# The engines, the sound output and the engine selection.
 target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AudioDestination.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EspeakEngine.cpp
@@ -6,7 +10,6 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MainThreadPost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechObjects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechVolume.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SpeechText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechdModes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TTSEnumerator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TTSNotifySink.cpp

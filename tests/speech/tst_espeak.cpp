@@ -1,5 +1,6 @@
 // The embedded engine against a real private sound server.
 #include "MonitorCapture.h"
+#include "encodings/CodePages.h"
 #include "speech/AudioDestination.h"
 #include "speech/EspeakEngine.h"
 #include "speech/SpeechVolume.h"
@@ -7,7 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QStringEncoder>
 #include <QTest>
 #include <QThread>
 
@@ -45,8 +45,7 @@ public:
 
 QByteArray Russian(const char *utf8)
 {
-    QStringEncoder encoder("windows-1251");
-    return encoder(QString::fromUtf8(utf8));
+    return UnicodeToWin1251(QString::fromUtf8(utf8));
 }
 
 const char *LongText =

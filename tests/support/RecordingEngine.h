@@ -24,10 +24,7 @@ public:
     {
         if (failTextData)
             return false;
-        QByteArray t = text.toByteArray();
-        while (t.endsWith('\0'))
-            t.chop(1);
-        texts.append(t);
+        texts.append(WithoutNul(text).toByteArray());
         return true;
     }
     bool AudioReset() override
