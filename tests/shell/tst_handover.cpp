@@ -132,6 +132,26 @@ private slots:
         QVERIFY(!overlapped);
     }
 
+    void peerLeavingDuringAPromptDoesNotHurt()
+    {
+        QLocalSocket peer;
+        int handled = 0;
+        InstanceServer server([&](const QByteArray &) {
+            ++handled;
+            peer.abort();         // the sender is killed while the question is open
+            QTest::qWait(200);    // the question's own event loop
+            return QByteArray("ok");
+        });
+        QVERIFY(server.Listen());
+        peer.connectToServer(InstanceSocketPath());
+        QVERIFY(peer.waitForConnected(2000));
+        peer.write("command 18\ncommand 16\n");
+        peer.flush();
+        QTRY_COMPARE(handled, 1);
+        QTest::qWait(100);
+        QCOMPARE(handled, 1);   // what the dead peer sent after it is dropped
+    }
+
     void exitEndsTheRunningInstance()
     {
         QProcess first;
