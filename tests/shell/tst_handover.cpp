@@ -1,4 +1,7 @@
+#include "shell/AppState.h"
 #include "shell/InstanceChannel.h"
+#include "shell/InstanceMessages.h"
+#include "shell/MainWindow.h"
 #include "shell/SettingsStore.h"
 #include "support/ProgramProcess.h"
 #include "support/TestHome.h"
@@ -150,6 +153,18 @@ private slots:
         QTRY_COMPARE(handled, 1);
         QTest::qWait(100);
         QCOMPARE(handled, 1);   // what the dead peer sent after it is dropped
+    }
+
+    void secondStartWithoutArgumentsLeavesAHiddenWindowHidden()
+    {
+        TMainWindow window;
+        AppState.MainWindow = &window;
+        QCOMPARE(HandleInstanceMessage("activate"), QByteArray("ok"));
+        QVERIFY(!window.isVisible());
+        window.show();
+        QCOMPARE(HandleInstanceMessage("activate"), QByteArray("ok"));
+        QVERIFY(window.isVisible());
+        AppState.MainWindow = nullptr;
     }
 
     void exitEndsTheRunningInstance()
