@@ -114,6 +114,7 @@ int RunOndravelix(int argc, char **argv)
         return 1;
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("ondravelix"));
 
     // 7-8. The menu font; the editor's wrap setting.
     AppState.UiFont = QApplication::font("QMenu");
