@@ -43,7 +43,7 @@ void PerformCommandLineAction(const CommandLineAction &action)
         w->Destroy();
         break;
     case A::Activate:
-        w->Activate();
+        BringToFront(*w);   // a window hidden in the tray stays hidden
         break;
     case A::Help:
     case A::Version:

@@ -117,6 +117,7 @@ int RunOndravelix(int argc, char **argv)
         return 1;
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("ondravelix"));
 
     // 5. The speech objects need no system-wide initialisation here.
     AppState.ComInitialized = true;

@@ -1,4 +1,7 @@
+#include "shell/AppState.h"
 #include "shell/InstanceChannel.h"
+#include "shell/InstanceMessages.h"
+#include "shell/MainWindow.h"
 #include "shell/SettingsStore.h"
 #include "support/ProgramProcess.h"
 #include "support/TestHome.h"
@@ -130,6 +133,38 @@ private slots:
         QVERIFY(Finished(second));
         QCOMPARE(got, QStringList({"command 16", "command 18", "command 17"}));
         QVERIFY(!overlapped);
+    }
+
+    void peerLeavingDuringAPromptDoesNotHurt()
+    {
+        QLocalSocket peer;
+        int handled = 0;
+        InstanceServer server([&](const QByteArray &) {
+            ++handled;
+            peer.abort();         // the sender is killed while the question is open
+            QTest::qWait(200);    // the question's own event loop
+            return QByteArray("ok");
+        });
+        QVERIFY(server.Listen());
+        peer.connectToServer(InstanceSocketPath());
+        QVERIFY(peer.waitForConnected(2000));
+        peer.write("command 18\ncommand 16\n");
+        peer.flush();
+        QTRY_COMPARE(handled, 1);
+        QTest::qWait(100);
+        QCOMPARE(handled, 1);   // what the dead peer sent after it is dropped
+    }
+
+    void secondStartWithoutArgumentsLeavesAHiddenWindowHidden()
+    {
+        TMainWindow window;
+        AppState.MainWindow = &window;
+        QCOMPARE(HandleInstanceMessage("activate"), QByteArray("ok"));
+        QVERIFY(!window.isVisible());
+        window.show();
+        QCOMPARE(HandleInstanceMessage("activate"), QByteArray("ok"));
+        QVERIFY(window.isVisible());
+        AppState.MainWindow = nullptr;
     }
 
     void exitEndsTheRunningInstance()
