@@ -135,10 +135,10 @@ void TCompiledDictionary::Build()
     automaton_ = true;
 }
 
-// emit(key, index of the key's last byte) for every key ending in [begin, end),
+// report(key, index of the key's last byte) for every key ending in [begin, end),
 // counting only occurrences that start at or after begin.
 template <class Emit>
-void TCompiledDictionary::Scan(const char *text, qsizetype begin, qsizetype end, Emit &&emit) const
+void TCompiledDictionary::Scan(const char *text, qsizetype begin, qsizetype end, Emit &&report) const
 {
     const std::int32_t *next = next_.data();
     std::int32_t s = 0;
@@ -150,7 +150,7 @@ void TCompiledDictionary::Scan(const char *text, qsizetype begin, qsizetype end,
             std::int32_t x = nodeKey_[std::size_t(node)] >= 0 ? node : outLink_[std::size_t(node)];
             while (x >= 0) {
                 const std::int32_t key = nodeKey_[std::size_t(x)];
-                emit(key, i);
+                report(key, i);
                 x = outLink_[std::size_t(x)];
             }
         }

@@ -28,7 +28,7 @@ private:
     struct Dirty;
 
     template <class Emit>
-    void Scan(const char *text, qsizetype begin, qsizetype end, Emit &&emit) const;
+    void Scan(const char *text, qsizetype begin, qsizetype end, Emit &&report) const;
     void Build();
     QByteArray ApplyOneByOne(QByteArrayView text) const;
 

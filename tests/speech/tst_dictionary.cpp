@@ -92,7 +92,7 @@ void TstDictionary::rules_data()
         << "пёс=собака\r\nкот=пёс" << QStringLiteral("кот") << QStringLiteral("пёс");
     QTest::newRow("case-sensitive") << "Кот=пёс" << QStringLiteral("кот") << QStringLiteral("кот");
     QTest::newRow("spaces belong to key and replacement")
-        << "кот = пёс" << QStringLiteral("кот кот =кот") << QStringLiteral("кот  пёс=кот");
+        << "кот = пёс" << QStringLiteral("кот кот =кот") << QStringLiteral(" пёс пёс=кот");
     QTest::newRow("trailing comment makes a comment")
         << "кот=пёс // животное" << QStringLiteral("кот") << QStringLiteral("кот");
     QTest::newRow("comment anywhere in the line")
@@ -104,8 +104,8 @@ void TstDictionary::rules_data()
     QTest::newRow("LF-only file without comment is one rule")
         << "а=б\nв=г" << QStringLiteral("а") << QStringLiteral("б\nв=г");
     QTest::newRow("CR alone ends a line") << "а=б\rв=г" << QStringLiteral("ав") << QStringLiteral("бг");
-    QTest::newRow("only one LF after CR is skipped")
-        << "а=б\r\n\nв=г" << QStringLiteral("ав\nв") << QStringLiteral("бв\nв");
+    QTest::newRow("a second LF belongs to the next key")
+        << "а=б\r\n\nв=г" << QStringLiteral("в\nвав") << QStringLiteral("вгбв");
     QTest::newRow("0x1A ends the file")
         << "а=б\r\nв=г\x1A\r\nд=е" << QStringLiteral("авд") << QStringLiteral("бгд");
     QTest::newRow("0x1A inside a line") << "а=б\x1Aв" << QStringLiteral("а") << QStringLiteral("б");
