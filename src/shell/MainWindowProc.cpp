@@ -1,6 +1,8 @@
 #include "shell/MainWindowProc.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
+#include "speech/EngineList.h"
+#include "speech/VoiceControls.h"
 
 void MainWindowProc(int command)
 {
@@ -10,6 +12,12 @@ void MainWindowProc(int command)
     switch (command) {
     case 30:   // "Выход": close as the user would, asking about the document
         w->close();
+        break;
+    case 100: case 101: case 102: case 103: case 104: case 105:   // voice slider steps
+        StepVoiceSlider(command);
+        break;
+    case 106:   // Ctrl+Down: the engine list, opened
+        OpenEngineList();
         break;
     default:
         break;
