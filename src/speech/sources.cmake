@@ -1,1 +1,3 @@
 # Sources of the speech subsystem: target_sources(ondravelix_core PRIVATE ...)
+target_sources(ondravelix_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Reading.cpp)
