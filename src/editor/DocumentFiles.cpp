@@ -210,15 +210,16 @@ bool SaveDocument()
     const QString target = QFileInfo(path).exists() ? QFileInfo(path).canonicalFilePath() : path;
     struct stat before {};
     const bool exists = ::stat(QFile::encodeName(target).constData(), &before) == 0;
-    const QFile::Permissions permissions = exists ? QFile::permissions(target) : QFile::Permissions();
+    const QByteArray targetName = QFile::encodeName(target);
+    const mode_t mode = before.st_mode & 07777;
 
     bool madeWritable = false;
-    if (exists && (!(permissions & QFile::WriteOwner) || !QFileInfo(target).isWritable())) {
+    if (exists && (!(mode & S_IWUSR) || !QFileInfo(target).isWritable())) {
         const QString question = QStringLiteral("Файл: ") + path + QStringLiteral(" : только для чтения")
                                  + QLatin1Char('\n') + QStringLiteral("Перезаписать?");
         if (AskYesNo(question) != PromptAnswer::Yes)
             return false;
-        madeWritable = QFile::setPermissions(target, permissions | QFile::WriteOwner);
+        madeWritable = ::chmod(targetName.constData(), mode | S_IWUSR) == 0;
     }
 
     QByteArray bytes;
@@ -227,7 +228,7 @@ bool SaveDocument()
         std::optional<QByteArray> rich = DocumentToRichBytes(*editor->Document());
         if (!rich) {
             if (madeWritable)
-                QFile::setPermissions(target, permissions);
+                (void)::chmod(targetName.constData(), mode);
             ShowLastError(SystemText(EINVAL));
             return false;
         }
@@ -239,9 +240,14 @@ bool SaveDocument()
     // Written beside the file and then put in its place, so that a failed
     // write leaves the file as it was.
     QSaveFile out(target);
-    bool ok = out.open(QIODevice::WriteOnly);
-    if (ok)
-        ok = out.write(bytes) == bytes.size();
+    // Unbuffered, so that a failed write reports the system's reason.
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // A short write is tried again, so that the failing call gives the reason.
+    for (qint64 done = 0; ok && done < bytes.size();) {
+        const qint64 n = out.write(bytes.constData() + done, bytes.size() - done);
+        ok = n > 0;
+        done += qMax<qint64>(n, 0);
+    }
     if (ok)
         ok = out.commit();
     const QString error = out.errorString();
@@ -250,14 +256,14 @@ bool SaveDocument()
 
     if (exists) {
         // The new file takes the old one's permissions and, where we may, its owner.
-        QFile::setPermissions(target, permissions);
         struct stat after {};
-        const QByteArray name = QFile::encodeName(target);
-        if (ok && ::stat(name.constData(), &after) == 0
+        const char *name = targetName.constData();
+        if (ok && ::stat(name, &after) == 0
             && (after.st_uid != before.st_uid || after.st_gid != before.st_gid)) {
-            if (::chown(name.constData(), before.st_uid, before.st_gid) != 0)
-                (void)::chown(name.constData(), uid_t(-1), before.st_gid);
+            if (::chown(name, before.st_uid, before.st_gid) != 0)
+                (void)::chown(name, uid_t(-1), before.st_gid);
         }
+        (void)::chmod(name, mode);   // after chown, which may clear set-id bits
     }
     if (!ok) {
         ShowLastError(error);

@@ -1,5 +1,6 @@
 #include "editor/EditorControl.h"
 #include "editor/PlainView.h"
+#include "encodings/CodePageClipboard.h"
 #include "encodings/CodePages.h"
 #include "shell/AppState.h"
 
@@ -64,7 +65,6 @@ EditorControl::EditorControl(QWidget *parent) : QWidget(parent)
     plain_->setTabChangesFocus(false);
     plain_->setLineWrapMode(QPlainTextEdit::NoWrap);
     richView_->setLineWrapMode(QTextEdit::NoWrap);
-    plain_->document()->setDocumentMargin(2);
     SetRich(false);
 }
 
@@ -319,15 +319,7 @@ QString EditorControl::ClipboardTextOfSelection() const
         return {};
     const QByteArrayView end = TLineEnds::EndBytes(lineEnds_.Dominant());
     bytes.replace(QByteArray(end.data(), end.size()), QByteArrayLiteral("\n"));
-    switch (AppState.CurrentEncoding) {
-    case Dos866:
-        return DecodeForDisplay(bytes, Dos866);
-    case Koi8r:
-        return Win1251ToUnicode(ToWin1251(bytes, Koi8r));
-    case Win1251:
-        break;
-    }
-    return Win1251ToUnicode(bytes);
+    return ClipboardTextFromDocument(bytes, AppState.CurrentEncoding);
 }
 
 void EditorControl::Copy()
@@ -345,7 +337,7 @@ void EditorControl::PasteText(const QString &text)
 {
     if (AppState.Speaking || IsReadOnly() || rich_)
         return;
-    const QByteArray bytes = FromWin1251(UnicodeToWin1251(text), AppState.CurrentEncoding);
+    const QByteArray bytes = DocumentBytesFromClipboard(text, AppState.CurrentEncoding);
     ReplaceSelection(bytes);
     plain_->ensureCursorVisible();
     PostUpdatePosition();

@@ -78,7 +78,7 @@ QByteArray TLineEnds::Join(QByteArrayView lineBytes, const std::vector<qsizetype
         const qsizetype end = j + 1 < m ? lineStarts[size_t(j + 1)] : lineBytes.size();
         return lineBytes.sliced(lineStarts[size_t(j)], end - lineStarts[size_t(j)]);
     };
-    std::vector<std::uint64_t> now(size_t(m));
+    std::vector<std::uint64_t> now(static_cast<size_t>(m));
     for (qsizetype j = 0; j < m; ++j)
         now[size_t(j)] = Hash(lineAt(j));
 
@@ -86,7 +86,7 @@ QByteArray TLineEnds::Join(QByteArrayView lineBytes, const std::vector<qsizetype
     // ends are matched directly; in between, lines are matched in order to the
     // nearest following recorded line with the same bytes.
     const qsizetype n = qsizetype(hashes_.size());
-    std::vector<qsizetype> match(size_t(m), -1);
+    std::vector<qsizetype> match(static_cast<size_t>(m), -1);
     qsizetype head = 0;
     while (head < n && head < m && hashes_[size_t(head)] == now[size_t(head)]) {
         match[size_t(head)] = head;
@@ -116,7 +116,23 @@ QByteArray TLineEnds::Join(QByteArrayView lineBytes, const std::vector<qsizetype
         }
     }
 
-    std::vector<End> ends(size_t(m), None);
+    // Between two matched lines, changed lines take the ends of the recorded
+    // lines they replaced, in order; lines beyond those are new.
+    for (qsizetype j = 0; j < m;) {
+        if (match[size_t(j)] >= 0) {
+            ++j;
+            continue;
+        }
+        const qsizetype from = j;
+        while (j < m && match[size_t(j)] < 0)
+            ++j;
+        qsizetype i = from > 0 ? match[size_t(from - 1)] + 1 : 0;
+        const qsizetype stop = j < m ? match[size_t(j)] : n;
+        for (qsizetype k = from; k < j && i < stop; ++k, ++i)
+            match[size_t(k)] = i;
+    }
+
+    std::vector<End> ends(static_cast<size_t>(m), None);
     qsizetype total = lineBytes.size();
     for (qsizetype j = 0; j + 1 < m; ++j) {
         const qsizetype i = match[size_t(j)];

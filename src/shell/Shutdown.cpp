@@ -1,4 +1,5 @@
 #include "shell/Shutdown.h"
+#include "editor/EditorControl.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowPlacement.h"
@@ -9,5 +10,10 @@ void Shutdown()
     // 4. the window placement, at every exit.
     if (AppState.MainWindow)
         SaveWindowPlacement(*AppState.MainWindow);
-    // 5-11. tray icon, speech, bars, menus and the editor follow as their owners add them.
+    // 5-10. tray icon, speech, bars and menus follow as their owners add them.
+    // 11. the editor.
+    if (AppState.EditorWindow) {
+        delete AppState.EditorWindow;
+        AppState.EditorWindow = nullptr;
+    }
 }
