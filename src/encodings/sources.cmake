@@ -8,5 +8,6 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DisplayFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlyphTables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LargeBuffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetEncoding.cpp
 )

@@ -7,6 +7,8 @@
 #include "encodings/SetEncoding.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
+#include "speech/EngineList.h"
+#include "speech/VoiceControls.h"
 
 void MainWindowProc(int command)
 {
@@ -72,6 +74,12 @@ void MainWindowProc(int command)
         break;
     case 30:   // "Выход": close as the user would, asking about the document
         w->close();
+        break;
+    case 100: case 101: case 102: case 103: case 104: case 105:   // voice slider steps
+        StepVoiceSlider(command);
+        break;
+    case 106:   // Ctrl+Down: the engine list, opened
+        OpenEngineList();
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowPlacement.h"
+#include "speech/EngineSelection.h"
 
 void Shutdown()
 {
@@ -10,7 +11,11 @@ void Shutdown()
     // 4. the window placement, at every exit.
     if (AppState.MainWindow)
         SaveWindowPlacement(*AppState.MainWindow);
-    // 5-10. tray icon, speech, bars and menus follow as their owners add them.
+    // 5-6. tray icon and icons follow as their owners add them.
+    // 7. speech: stops speaking and releases the engine objects.
+    if (AppState.SpeechAvailable)
+        ReleaseSpeech();
+    // 8-10. bars and menus follow as their owners add them.
     // 11. the editor.
     if (AppState.EditorWindow) {
         delete AppState.EditorWindow;
