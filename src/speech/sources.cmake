@@ -1,6 +1,8 @@
 # Sources of the speech subsystem: target_sources(ondravelix_core PRIVATE ...)
 target_sources(ondravelix_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/Reading.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Reading.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HoldOnLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SilentText.cpp)
 
 # The engines, the sound output and the engine selection.
 target_sources(ondravelix_core PRIVATE
