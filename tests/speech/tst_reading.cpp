@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -29,6 +30,14 @@ namespace {
 QByteArray Cp(const QString &s)
 {
     return UnicodeToWin1251(s);
+}
+
+void WriteDictionary(const QString &rules)
+{
+    QDir().mkpath(ProgramDirectory());
+    QFile dict(DictionaryPath());
+    QVERIFY(dict.open(QIODevice::WriteOnly));
+    dict.write(UnicodeToWin1251(rules));
 }
 
 const QString Reading = QStringLiteral(" Читает:  Тестовый голос");
@@ -74,7 +83,7 @@ private slots:
         AppState.SpeechAvailable = true;
         window_ = std::make_unique<QWidget>();
         QVERIFY(CreateEditor(window_.get()));
-        QVERIFY(CreateStatusBar());
+        AppState.StatusBarWindow = new TStatusBar(window_.get());
         auto engine = std::make_unique<TRecordingEngine>();
         engine_ = engine.get();
         SpeechObjects.Engine = std::move(engine);
@@ -90,7 +99,6 @@ private slots:
         QApplication::processEvents();
         SpeechObjects.Engine.reset();
         SpeechObjects.NotifySink.reset();
-        delete AppState.StatusBarWindow;
         AppState.StatusBarWindow = nullptr;
         AppState.EditorWindow = nullptr;
         window_.reset();
@@ -298,10 +306,7 @@ private slots:
     void dictionaryChangesOnlyWhatIsHeard()
     {
         AppState.Dictionary = true;
-        QFile dict(DictionaryPath());
-        QVERIFY(dict.open(QIODevice::WriteOnly));
-        dict.write(Cp("// правило\r\nНет=Не-а\r\n"));
-        dict.close();
+        WriteDictionary(QStringLiteral("// правило\r\nНет=Не-а\r\n"));
         Load(QStringLiteral("Да. Нет. Это длинное предложение."));
         StartReading();
         QCOMPARE(Heard(), QList<QByteArray>{Cp("Да. Не-а.")});
@@ -347,10 +352,7 @@ private slots:
     void clipboardThroughDictionaryAndStop()
     {
         AppState.Dictionary = true;
-        QFile dict(DictionaryPath());
-        QVERIFY(dict.open(QIODevice::WriteOnly));
-        dict.write(Cp("мир=свет\r\n"));
-        dict.close();
+        WriteDictionary(QStringLiteral("мир=свет\r\n"));
         QApplication::clipboard()->setText(QStringLiteral("Привет, мир"));
         ReadClipboard();
         QCOMPARE(Heard(), QList<QByteArray>{Cp("Привет, свет")});
