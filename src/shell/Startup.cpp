@@ -1,5 +1,15 @@
 #include "shell/Startup.h"
+#include "editor/KeyboardLayout.h"
+#include "editor/StatusBar.h"
+#include "editor/StatusParts.h"
+#include "editor/ToolBar.h"
 #include "shell/AppState.h"
+#include "shell/ClipboardState.h"
+#include "shell/MenuBuilder.h"
+#include "shell/MenuLayout.h"
+#include "shell/MenuStates.h"
+#include "shell/ShowBar.h"
+#include "shell/SpeechControls.h"
 #include "shell/IdleUpdate.h"
 #include "shell/InstanceChannel.h"
 #include "shell/InstanceMessages.h"
@@ -12,6 +22,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -103,10 +114,40 @@ int RunOndravelix(int argc, char **argv)
         StartupError(QStringLiteral("Невозможно создать основное окно программы."));
         return 1;
     }
+    BuildMainMenu(AppState.MainWindow->menuBar());
+    // 10.2-10.3. The status bar; the tool bar with EngineList and MediaBar's place.
+    if (!CreateStatusBar()) {
+        StartupError(QStringLiteral("Невозможно создать StatusBar."));
+        return 1;
+    }
+    if (!CreateToolBar()) {
+        StartupError(QStringLiteral("Невозможно создать ToolBar."));
+        return 1;
+    }
+    UpdatePositionParts();
+    UpdateKeyboardPart();
+    UpdateInsertPart();
+    WatchKeyboardLayout(&UpdateKeyboardPart);
 
-    // 17-21. Hotkeys, bars, the copies of settings, the process priority.
+    // 13. The word-wrap check mark.
+    CheckCommandItems(AppState.MainWindow->menuBar(), 29, AppState.RTFWordWrap == 0);
+
+    // 14. The context and the tray menu.
+    AppState.ContextMenu = BuildPopupMenu(ContextMenuLayout(), AppState.MainWindow);
+    AppState.TrayMenu = BuildPopupMenu(TrayMenuLayout(), AppState.MainWindow);
+    ConnectMenuStates();
+    WatchClipboard();
+
+    // 15. Without speech its controls go.
+    if (!AppState.SpeechAvailable)
+        RemoveSpeechControls();
+
+    // 17-21. Hotkeys, bars (each applied at once), the copies of settings, the process priority.
     LoadHotkeyCopies();
     LoadBarCopies();
+    ShowBar(AppState.MediaBarVisible, 60, AppState.MediaBarHost);
+    ShowBar(AppState.ToolBarVisible, 59, AppState.ToolBarWindow);
+    ShowBar(AppState.StatusBarVisible, 61, AppState.StatusBarWindow);
     LoadSettingsCopies();
     ApplyProcessPriority(AppState.Priority);
 

@@ -1,0 +1,17 @@
+#include "shell/ShowBar.h"
+#include "editor/LayoutWindows.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
+#include "shell/MenuBuilder.h"
+
+#include <QMenuBar>
+#include <QWidget>
+
+void ShowBar(bool visible, int command, QWidget *window)
+{
+    if (AppState.MainWindow)
+        CheckCommandItems(AppState.MainWindow->menuBar(), command, visible);
+    if (window)
+        window->setVisible(visible);
+    LayoutWindows();
+}
