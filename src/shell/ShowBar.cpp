@@ -11,7 +11,8 @@ void ShowBar(bool visible, int command, QWidget *window)
 {
     if (AppState.MainWindow)
         CheckCommandItems(AppState.MainWindow->menuBar(), command, visible);
-    if (window)
+    // MediaBar's column exists only with speech; the layout decides it.
+    if (window && window != AppState.MediaBarHost)
         window->setVisible(visible);
     LayoutWindows();
 }
