@@ -6,6 +6,7 @@
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
+#include "speech/MediaBar.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -153,8 +154,11 @@ bool CreateToolBar()
     host->setTitleBarWidget(new QWidget(host));
     host->setFeatures(QDockWidget::NoDockWidgetFeatures);
     host->setAllowedAreas(Qt::RightDockWidgetArea);
+    auto *media = new TMediaBar(host);
+    host->setWidget(media);
     w->addDockWidget(Qt::RightDockWidgetArea, host);
     host->hide();
     AppState.MediaBarHost = host;
+    AppState.MediaBarDialog = media;
     return true;
 }

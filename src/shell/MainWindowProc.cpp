@@ -4,11 +4,11 @@
 #include "shell/MainWindow.h"
 #include "shell/SettingsStore.h"
 #include "shell/ShowBar.h"
+#include "speech/EngineList.h"
+#include "speech/VoiceControls.h"
 
 #include <QStatusBar>
 #include <QToolBar>
-
-#include <QComboBox>
 
 namespace {
 
@@ -56,11 +56,11 @@ void MainWindowProc(int command)
             WriteSettingDword(QStringLiteral("ShowWindow"), 3);
         }
         break;
+    case 100: case 101: case 102: case 103: case 104: case 105:   // voice slider steps
+        StepVoiceSlider(command);
+        break;
     case 106:   // Ctrl+Down: the engine list, opened
-        if (AppState.SpeechAvailable && AppState.EngineListWindow) {
-            AppState.EngineListWindow->setFocus();
-            AppState.EngineListWindow->showPopup();
-        }
+        OpenEngineList();
         break;
     default:   // commands without an action
         break;
