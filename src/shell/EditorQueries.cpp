@@ -1,49 +1,23 @@
 #include "shell/EditorQueries.h"
+#include "editor/EditorControl.h"
 #include "shell/AppState.h"
-#include "shell/MainWindow.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 QWidget *EditorTextWidget()
 {
-    if (!AppState.MainWindow)
-        return nullptr;
-    QWidget *central = AppState.MainWindow->centralWidget();
-    if (!central)
-        return nullptr;
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(central))
-        return plain;
-    if (auto *rich = qobject_cast<QTextEdit *>(central))
-        return rich;
-    for (auto *plain : central->findChildren<QPlainTextEdit *>())
-        if (!plain->isHidden())
-            return plain;
-    for (auto *rich : central->findChildren<QTextEdit *>())
-        if (!rich->isHidden())
-            return rich;
-    return nullptr;
+    return AppState.EditorWindow ? AppState.EditorWindow->View() : nullptr;
 }
 
 QTextDocument *EditorDocument()
 {
-    QWidget *w = EditorTextWidget();
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
-        return plain->document();
-    if (auto *rich = qobject_cast<QTextEdit *>(w))
-        return rich->document();
-    return nullptr;
+    return AppState.EditorWindow ? AppState.EditorWindow->Document() : nullptr;
 }
 
 QTextCursor EditorCursor()
 {
-    QWidget *w = EditorTextWidget();
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
-        return plain->textCursor();
-    if (auto *rich = qobject_cast<QTextEdit *>(w))
-        return rich->textCursor();
-    return {};
+    return AppState.EditorWindow ? AppState.EditorWindow->TextCursor() : QTextCursor();
 }
 
 bool EditorHasSelection()
@@ -53,13 +27,12 @@ bool EditorHasSelection()
 
 bool EditorModified()
 {
-    QTextDocument *d = EditorDocument();
-    return d && d->isModified();
+    return AppState.EditorWindow && AppState.EditorWindow->IsModified();
 }
 
 bool EditorHasFocus()
 {
     QWidget *focus = QApplication::focusWidget();
-    QWidget *central = AppState.MainWindow ? AppState.MainWindow->centralWidget() : nullptr;
-    return focus && central && (focus == central || central->isAncestorOf(focus));
+    QWidget *editor = AppState.EditorWindow;
+    return focus && editor && (focus == editor || editor->isAncestorOf(focus));
 }

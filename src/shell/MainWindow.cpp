@@ -1,4 +1,5 @@
 #include "shell/MainWindow.h"
+#include "editor/DocumentFiles.h"
 #include "editor/StatusBar.h"
 #include "editor/StatusFormat.h"
 #include "editor/StatusParts.h"
@@ -53,6 +54,9 @@ void TMainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
+    // The document is asked about first; Cancel keeps the program open.
+    if (!QuerySaveChanges())
+        return;
     Destroy();
 }
 

@@ -1,13 +1,23 @@
 #include "shell/MainWindowProc.h"
+#include "editor/DocumentFiles.h"
+#include "editor/EditorControl.h"
+#include "editor/EditorSetup.h"
 #include "editor/ToolBar.h"
+#include "encodings/DisplayFont.h"
+#include "encodings/FontDialog.h"
+#include "dialogs/PickColor.h"
+#include "encodings/SetEncoding.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
+#include "shell/SettingsCatalogue.h"
 #include "shell/SettingsStore.h"
 #include "shell/ShowBar.h"
 #include "speech/EngineList.h"
 #include "speech/VoiceControls.h"
 
+#include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QToolBar>
 
 namespace {
@@ -19,6 +29,19 @@ void ToggleBar(bool &visible, int command, QWidget *window, const char *setting)
     WriteSettingDword(QLatin1String(setting), visible ? 1 : 0);
 }
 
+// Undo and redo of the editor's own history; not while a reading holds the text.
+void UndoRedo(EditorControl *editor, bool redo)
+{
+    if (!editor || editor->IsReadOnly())
+        return;
+    QWidget *view = editor->View();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(view))
+        redo ? plain->redo() : plain->undo();
+    else if (auto *rich = qobject_cast<QTextEdit *>(view))
+        redo ? rich->redo() : rich->undo();
+    editor->PostUpdatePosition();
+}
+
 } // namespace
 
 void MainWindowProc(int command)
@@ -26,7 +49,75 @@ void MainWindowProc(int command)
     TMainWindow *w = AppState.MainWindow;
     if (!w)
         return;
+    EditorControl *editor = AppState.EditorWindow;
     switch (command) {
+    case 1:   // Cut: Copy, then Delete, also when the copy put nothing on the clipboard
+        MainWindowProc(2);
+        MainWindowProc(6);
+        break;
+    case 2:
+        if (editor)
+            editor->Copy();
+        break;
+    case 3:
+        if (editor)
+            editor->Paste();
+        break;
+    case 6:
+        if (editor)
+            editor->Delete();
+        break;
+    case 51:
+        if (editor)
+            editor->SelectAll();
+        break;
+    case 7:
+        NewDocument();
+        break;
+    case 8:
+        if (QuerySaveChanges())
+            OpenDocument();
+        break;
+    case 9:
+        if (AppState.CurrentFile == NonameFile)
+            SaveDocumentAs();
+        else
+            SaveDocument();
+        break;
+    case 27:
+        SaveDocumentAs();
+        break;
+    case 19:
+    case 20:
+    case 21:
+        SetEncoding(Encoding(command - 19));
+        break;
+    case 23:
+        ChooseBackgroundColor();
+        break;
+    case 29:
+        ToggleWordWrap();
+        break;
+    case 56:
+    case 57:
+    case 58:
+        ChooseDisplayFont(command);
+        break;
+    case 64:
+        ChooseTextColor();
+        break;
+    case 4:   // "&Отменить"
+        UndoRedo(editor, false);
+        break;
+    case 5:   // the tool bar's redo button
+        UndoRedo(editor, true);
+        break;
+    case 62: {   // "Цвет читаемого текста"
+        const QColor colour = PickColor(FromColorRef(ReadCatalogueDword("SpeakColor")));
+        AppState.SpeakColor = ToColorRef(colour);
+        WriteSettingDword(QStringLiteral("SpeakColor"), AppState.SpeakColor);
+        break;
+    }
     case 24:   // "&Справка": the tool bar's customise dialog
         if (auto *bar = qobject_cast<TToolBar *>(AppState.ToolBarWindow))
             bar->Customize();

@@ -1,11 +1,14 @@
 #include "shell/Startup.h"
+#include "editor/EditorSetup.h"
 #include "editor/KeyboardLayout.h"
 #include "editor/StatusBar.h"
 #include "editor/StatusParts.h"
 #include "editor/ToolBar.h"
+#include "encodings/CodePageNames.h"
 #include "shell/AppState.h"
 #include "shell/ClipboardState.h"
 #include "shell/CommandLine.h"
+#include "shell/EditorWiring.h"
 #include "shell/MenuBuilder.h"
 #include "shell/MenuLayout.h"
 #include "shell/MenuStates.h"
@@ -19,6 +22,7 @@
 #include "shell/ProcessPriority.h"
 #include "shell/SettingsCatalogue.h"
 #include "shell/SettingsStore.h"
+#include "shell/Shutdown.h"
 #include "shell/SignalClose.h"
 #include "shell/WindowPlacement.h"
 #include "speech/EngineList.h"
@@ -154,9 +158,18 @@ int RunOndravelix(int argc, char **argv)
         StartupError(QStringLiteral("Невозможно создать ToolBar."));
         return 1;
     }
+    // 10.4. The editor.
+    if (!CreateEditor(AppState.MainWindow)) {
+        StartupError(QStringLiteral("Невозможно создать окно RichEdit."));
+        Shutdown();
+        return 1;
+    }
+    ConnectEditor();
+    // The parts the editor's creation refreshes: position, keyboard, insert, code page.
     UpdatePositionParts();
     UpdateKeyboardPart();
     UpdateInsertPart();
+    SetStatusPart(4, CodePageLabel(AppState.CurrentEncoding));
     WatchKeyboardLayout(&UpdateKeyboardPart);
 
     // 13. The word-wrap check mark.

@@ -2,19 +2,20 @@
 #include "editor/StatusBar.h"
 #include "editor/StatusFormat.h"
 #include "editor/StatusParts.h"
+#include "editor/EditorControl.h"
+#include "editor/EditorSetup.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
 #include "support/TestHome.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QtTest>
 
 class TestStatusBar : public QObject {
     Q_OBJECT
     TMainWindow *window = nullptr;
-    QPlainTextEdit *editor = nullptr;
+    EditorControl *editor = nullptr;
 
 private slots:
     void init()
@@ -23,8 +24,8 @@ private slots:
         AppState = AppStateRecord{};
         window = new TMainWindow;
         AppState.MainWindow = window;
-        editor = new QPlainTextEdit;
-        window->setCentralWidget(editor);
+        QVERIFY(CreateEditor(window));
+        editor = AppState.EditorWindow;
         QVERIFY(CreateStatusBar());
     }
     void cleanup()
@@ -77,26 +78,28 @@ private slots:
 
     void caretAndSelection()
     {
-        editor->setPlainText(QStringLiteral("первая\nвторая строка\nтретья"));
-        QTextCursor c(editor->document()->findBlockByNumber(1));
+        editor->Document()->setPlainText(QStringLiteral("первая\nвторая строка\nтретья"));
+        QTextCursor c(editor->Document()->findBlockByNumber(1));
         c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
-        editor->setTextCursor(c);
+        editor->SetTextCursor(c);
         UpdatePositionParts();
         QCOMPARE(StatusPart(0), QStringLiteral(" 2 [3] : 4 [13]"));
         QCOMPARE(StatusPart(1), QStringLiteral(" 27"));
         QCOMPARE(StatusPart(2), QStringLiteral(" 37 %"));   // 10 × 100 / 27
         c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        editor->setTextCursor(c);
+        editor->SetTextCursor(c);
         UpdatePositionParts();
         QCOMPARE(StatusPart(0), QStringLiteral(" 17"));
     }
 
     void wrappedLinesCountAsOne()
     {
-        editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        editor->SetWordWrap(true);
         editor->resize(120, 200);
-        editor->setPlainText(QString(500, QLatin1Char('a')));
-        editor->moveCursor(QTextCursor::End);
+        editor->Document()->setPlainText(QString(500, QLatin1Char('a')));
+        QTextCursor end = editor->TextCursor();
+        end.movePosition(QTextCursor::End);
+        editor->SetTextCursor(end);
         UpdatePositionParts();
         QCOMPARE(StatusPart(0), QStringLiteral(" 1 [1] : 501 [500]"));
     }

@@ -3,6 +3,8 @@
 #include "editor/ToolBarCustomizeDialog.h"
 #include "editor/ToolBarImages.h"
 #include "editor/ToolTipText.h"
+#include "editor/EditorControl.h"
+#include "editor/EditorSetup.h"
 #include "shell/AppState.h"
 #include "shell/IdleUpdate.h"
 #include "shell/MainWindow.h"
@@ -13,7 +15,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QtTest>
 
 namespace {
@@ -43,16 +44,16 @@ QByteArray Bytes(std::initializer_list<int> v)
 class TestToolBar : public QObject {
     Q_OBJECT
     TMainWindow *window = nullptr;
-    QPlainTextEdit *editor = nullptr;
+    EditorControl *editor = nullptr;
 
     TToolBar *Bar() { return qobject_cast<TToolBar *>(AppState.ToolBarWindow); }
     void Start()
     {
         window = new TMainWindow;
         AppState.MainWindow = window;
-        editor = new QPlainTextEdit;
-        window->setCentralWidget(editor);
         QVERIFY(CreateToolBar());
+        QVERIFY(CreateEditor(window));
+        editor = AppState.EditorWindow;
     }
 
 private slots:
@@ -190,8 +191,8 @@ private slots:
         QVERIFY(!Bar()->ButtonAction(29)->isChecked());
         QVERIFY(Bar()->ButtonAction(7)->isEnabled());
 
-        editor->insertPlainText(QStringLiteral("текст"));
-        editor->selectAll();
+        editor->TypeText(QStringLiteral("текст"));
+        editor->SelectAll();
         QApplication::clipboard()->setText(QStringLiteral("буфер"));
         AppState.RTFWordWrap = 0;
         QTRY_VERIFY((IdleUpdate(), Bar()->ButtonAction(3)->isEnabled()));

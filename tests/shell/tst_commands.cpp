@@ -1,8 +1,11 @@
 #include "editor/StatusBar.h"
 #include "editor/ToolBar.h"
 #include "shell/Accelerators.h"
+#include "editor/EditorControl.h"
+#include "editor/EditorSetup.h"
 #include "shell/AppState.h"
 #include "shell/CommandTable.h"
+#include "shell/EditorWiring.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
 #include "shell/MenuBuilder.h"
@@ -15,10 +18,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QtTest>
 #include <set>
 
@@ -43,7 +46,7 @@ QAction *First(const QWidget *root, int command)
 class TestCommands : public QObject {
     Q_OBJECT
     TMainWindow *window = nullptr;
-    QPlainTextEdit *editor = nullptr;
+    EditorControl *editor = nullptr;
 
 private slots:
     void init()
@@ -52,13 +55,14 @@ private slots:
         AppState = AppStateRecord{};
         window = new TMainWindow;
         AppState.MainWindow = window;
-        editor = new QPlainTextEdit;
-        window->setCentralWidget(editor);
         BuildMainMenu(window->menuBar());
         QVERIFY(CreateStatusBar());
         QVERIFY(CreateToolBar());
+        QVERIFY(CreateEditor(window));
+        editor = AppState.EditorWindow;
         AppState.ContextMenu = BuildPopupMenu(ContextMenuLayout(), window);
         AppState.TrayMenu = BuildPopupMenu(TrayMenuLayout(), window);
+        ConnectEditor();
     }
     void cleanup()
     {
@@ -224,6 +228,45 @@ private slots:
         QCOMPARE(AcceleratorCommand(event), 0);
     }
 
+    void keysActOnlyInTheEditor()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const std::uint32_t before = AppState.RTFWordWrap;
+        editor->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget() && editor->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        QVERIFY(AppState.RTFWordWrap != before);
+        QCOMPARE(ReadSettingDword(QStringLiteral("RTFWordWrap"), 7), AppState.RTFWordWrap);
+
+        AppState.EngineListWindow->setFocus();
+        QTRY_VERIFY(AppState.EngineListWindow->hasFocus());
+        const std::uint32_t now = AppState.RTFWordWrap;
+        QTest::keyClick(AppState.EngineListWindow, Qt::Key_F8);
+        QCOMPARE(AppState.RTFWordWrap, now);
+        // Nor in a dialog.
+        QDialog dialog(window);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_F8);
+        QCOMPARE(AppState.RTFWordWrap, now);
+    }
+
+    void aKeyOfADisabledItemDoesNothing()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        editor->TypeText(QStringLiteral("слово"));
+        editor->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget() && editor->isAncestorOf(QApplication::focusWidget()));
+        // Nothing selected: Ctrl+X neither cuts nor reaches the text widget's own cut.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(editor->Document()->toRawText(), QStringLiteral("слово"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(editor->Document()->toRawText(), QStringLiteral("слов"));
+    }
+
     void noKeyServesTwoCommands()
     {
         std::set<int> keys;
@@ -301,8 +344,8 @@ private slots:
     {
         QApplication::clipboard()->clear();
         QTRY_VERIFY(QApplication::clipboard()->text().isEmpty());
-        editor->setPlainText(QStringLiteral("Привет, мир"));
-        editor->document()->setModified(false);
+        editor->Document()->setPlainText(QStringLiteral("Привет, мир"));
+        editor->SetModified(false);
         AppState.CurrentEncoding = Dos866;
         AppState.RTFWordWrap = 0;
         QMenu *edit = MainMenuPopup(1);
@@ -314,14 +357,14 @@ private slots:
         QVERIFY(First(AppState.ContextMenu, 20)->isChecked());
         QVERIFY(!First(AppState.ContextMenu, 19)->isChecked());
 
-        QTextCursor c = editor->textCursor();
+        QTextCursor c = editor->TextCursor();
         c.setPosition(0);
         c.setPosition(6, QTextCursor::KeepAnchor);
-        editor->setTextCursor(c);
+        editor->SetTextCursor(c);
         QApplication::clipboard()->setText(QStringLiteral("x"));
                 QTRY_VERIFY(CommandEnabled(3));
-        editor->insertPlainText(QStringLiteral("Пока"));
-        editor->selectAll();
+        editor->TypeText(QStringLiteral("Пока"));
+        editor->SelectAll();
         UpdateMenuStates(edit);
         for (int n : {3, 1, 2, 6})
             QVERIFY(First(edit, n)->isEnabled());
