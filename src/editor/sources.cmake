@@ -7,6 +7,7 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LineEnds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlainView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RichTextCodec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RichView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyboardLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutWindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusBar.cpp
