@@ -7,6 +7,7 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LineEnds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlainView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RichTextCodec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RichView.cpp
 )
 # RTF reader and writer: pure code over bytes and QTextDocument.
 target_sources(ondravelix_core PRIVATE
