@@ -61,10 +61,10 @@ struct BE_CONFIG {
 static_assert(sizeof(BE_CONFIG) == 331);
 static_assert(sizeof(static_cast<BE_CONFIG *>(nullptr)->format.LHV1) == 327);
 
-// The quality used when the record does not name one: the fastest setting that
-// keeps the psychoacoustic model, so a block is always encoded long before the
-// next one is due.
-constexpr int DefaultLameQuality = 5;
+// The quality used when the record does not name one. 7 encodes stereo at
+// 128 kbit/s about twice as fast as 5, far ahead of real time even on a busy
+// machine, and speech loses nothing audible to it.
+constexpr int DefaultLameQuality = 7;
 
 // Fills the chunk size (16-bit samples of all channels per beEncodeChunk call),
 // the output buffer size one call may need, and the stream handle.
