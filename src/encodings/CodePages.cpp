@@ -3,6 +3,7 @@
 #include "encodings/ByteTranslate.h"
 #include "encodings/CodePageTables.h"
 #include "encodings/GlyphTables.h"
+#include "encodings/LargeBuffer.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ QByteArray Translate(QByteArrayView text, const HighHalfTable *table)
     if (!table)
         return text.toByteArray();
     QByteArray out(text.size(), Qt::Uninitialized);
+    PrepareLargeBuffer(out.data(), std::size_t(out.size()));
     TranslateHighBytes(reinterpret_cast<const std::uint8_t *>(text.data()),
                        reinterpret_cast<std::uint8_t *>(out.data()), std::size_t(text.size()),
                        *table);
@@ -20,6 +22,7 @@ QByteArray Translate(QByteArrayView text, const HighHalfTable *table)
 QString Decode(QByteArrayView bytes, const std::array<char16_t, 256> &glyphs)
 {
     QString out(bytes.size(), Qt::Uninitialized);
+    PrepareLargeBuffer(out.data(), std::size_t(out.size()) * sizeof(QChar));
     const auto *in = reinterpret_cast<const std::uint8_t *>(bytes.data());
     auto *o = reinterpret_cast<char16_t *>(out.data());
     const qsizetype n = bytes.size();
@@ -34,6 +37,7 @@ QByteArray Encode(QStringView text, const std::array<std::uint8_t, 65536> &bytes
                   std::uint8_t filler)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
+    PrepareLargeBuffer(out.data(), std::size_t(out.size()));
     const auto *in = reinterpret_cast<const char16_t *>(text.data());
     auto *o = reinterpret_cast<std::uint8_t *>(out.data());
     const qsizetype n = text.size();

@@ -5,4 +5,5 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CodePages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodePageTables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CurrentEncoding.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GlyphTables.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/GlyphTables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LargeBuffer.cpp)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <sys/socket.h>
@@ -89,6 +90,9 @@ void InstanceServer::Accept()
 
 void InstanceServer::Serve(QLocalSocket *socket)
 {
+    // The handler may run an event loop of its own (a save prompt), in which
+    // the peer can go away and its socket be deleted.
+    const QPointer<QLocalSocket> alive(socket);
     while (socket->state() == QLocalSocket::ConnectedState && socket->canReadLine()) {
         const QByteArray line = socket->readLine(MaxInstanceMessage + 2);
         if (!line.endsWith('\n')) {   // longer than any message we accept
@@ -96,7 +100,7 @@ void InstanceServer::Serve(QLocalSocket *socket)
             return;
         }
         const QByteArray answer = handler_(line.chopped(1));
-        if (socket->state() != QLocalSocket::ConnectedState)
+        if (!alive || socket->state() != QLocalSocket::ConnectedState)
             return;
         socket->write(answer + '\n');
         socket->flush();

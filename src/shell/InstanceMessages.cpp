@@ -1,13 +1,12 @@
 #include "shell/InstanceMessages.h"
-#include "shell/AppState.h"
-#include "shell/MainWindow.h"
+#include "shell/CommandLineActions.h"
+#include "shell/CommandLineMessage.h"
 
 QByteArray HandleInstanceMessage(const QByteArray &message)
 {
-    if (message == "activate") {
-        if (AppState.MainWindow)
-            AppState.MainWindow->Activate();
-        return "ok";
-    }
-    return "error";
+    const auto action = DecodeCommandLineMessage(message);
+    if (!action)
+        return "error";
+    PerformCommandLineAction(*action);
+    return "ok";
 }

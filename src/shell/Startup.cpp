@@ -1,9 +1,11 @@
 #include "shell/Startup.h"
 #include "shell/AppState.h"
+#include "shell/CommandLine.h"
 #include "shell/IdleUpdate.h"
 #include "shell/InstanceChannel.h"
 #include "shell/InstanceMessages.h"
 #include "shell/MainWindow.h"
+#include "shell/ProcessCommandLine.h"
 #include "shell/ProcessPriority.h"
 #include "shell/SettingsCatalogue.h"
 #include "shell/SettingsStore.h"
@@ -12,8 +14,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -74,23 +79,42 @@ void LoadBarCopies()
 
 int RunOndravelix(int argc, char **argv)
 {
-    if (!HaveDisplay()) {
+    // Without a display the process can still hand its command line over or
+    // print the help; only a full start needs the graphical application.
+    std::unique_ptr<QCoreApplication> app;
+    if (HaveDisplay())
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Ondravelix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ONDRAVELIX_VERSION));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const std::vector<CommandLineAction> commandLine = ParseCommandLine(arguments, QDir::currentPath());
+
+    // 1. The running instance, when only one is wanted.
+    std::unique_ptr<InstanceClient> running;
+    if (ReadCatalogueDword("OneProgram") == 1)
+        running = InstanceClient::Connect();
+
+    // 2. First pass: everything acts in the running instance, or nowhere.
+    const bool helpShown =
+        ProcessCommandLine(commandLine, running ? RunningInstanceTarget(*running) : NoTarget());
+
+    // 3. A running instance took over, or the help ended the start.
+    if (running) {
+        if (arguments.isEmpty())
+            RunningInstanceTarget(*running)({CommandLineAction::Activate, 0, {}});
+        return 0;
+    }
+    if (helpShown)
+        return 0;
+
+    if (!qobject_cast<QApplication *>(app.get())) {
         std::fprintf(stderr, "Ondravelix needs a graphical display (none found: DISPLAY is not set).\n");
         return 1;
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ondravelix"));
-    QApplication::setApplicationVersion(QStringLiteral(ONDRAVELIX_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
-
-    // 1-3. A running instance takes over; this process ends without creating anything.
-    if (ReadCatalogueDword("OneProgram") == 1) {
-        if (auto running = InstanceClient::Connect()) {
-            if (argc <= 1)
-                running->Send("activate");
-            return 0;
-        }
-    }
+    QGuiApplication::setDesktopFileName(QStringLiteral("ondravelix"));
 
     // 7-8. The menu font; the editor's wrap setting.
     AppState.UiFont = QApplication::font("QMenu");
@@ -121,10 +145,13 @@ int RunOndravelix(int argc, char **argv)
     instance.Listen();
     CloseOnTerminationSignals();
 
+    // 26. Second pass, from inside the event loop so that "-exit" can end it.
+    QTimer::singleShot(0, app.get(), [&commandLine] { ProcessCommandLine(commandLine, ThisInstanceTarget()); });
+
     // 27. The event loop, with the idle update whenever the queue runs empty.
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      &IdleUpdate);
-    const int rc = app.exec();
+    const int rc = QApplication::exec();
     delete AppState.MainWindow;
     AppState.MainWindow = nullptr;
     return rc;

@@ -1,3 +1,20 @@
 # Sources of the speech subsystem: target_sources(ondravelix_core PRIVATE ...)
 target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Reading.cpp)
+
+# The engines, the sound output and the engine selection.
+target_sources(ondravelix_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AudioDestination.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EspeakEngine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EspeakWorker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainThreadPost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpeechObjects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpeechVolume.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpeechdModes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TTSEnumerator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TTSNotifySink.cpp
+)
+pkg_check_modules(ESPEAKNG REQUIRED IMPORTED_TARGET espeak-ng)
+pkg_check_modules(LIBPULSE REQUIRED IMPORTED_TARGET libpulse)
+pkg_check_modules(SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
+target_link_libraries(ondravelix_core PUBLIC PkgConfig::ESPEAKNG PkgConfig::LIBPULSE PkgConfig::SPEECHD)

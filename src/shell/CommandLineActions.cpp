@@ -1,0 +1,46 @@
+#include "shell/CommandLineActions.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowProc.h"
+#include "shell/SettingsStore.h"
+#include "shell/ShowWindowCommand.h"
+
+void ReceiveFile(const QString &path)
+{
+    MainWindowProc(18);
+    // The document operations are wired in as the editor provides them.
+    (void)path;
+}
+
+void PerformCommandLineAction(const CommandLineAction &action)
+{
+    TMainWindow *w = AppState.MainWindow;
+    if (!w)
+        return;
+    using A = CommandLineAction;
+    switch (action.kind) {
+    case A::Command:
+        MainWindowProc(action.value);
+        break;
+    case A::SetSpeed:
+    case A::SetVolume:
+    case A::SetPitch:
+        break;
+    case A::OpenFile:
+        ReceiveFile(action.path);
+        if (TMainWindow *now = AppState.MainWindow) {
+            ShowWindowCommand(*now, int(ReadSettingDword(QStringLiteral("ShowWindow"), 5)));
+            BringToFront(*now);
+        }
+        break;
+    case A::Exit:
+        w->Destroy();
+        break;
+    case A::Activate:
+        BringToFront(*w);   // a window hidden in the tray stays hidden
+        break;
+    case A::Help:
+    case A::Version:
+        break;   // shown by the process that parsed them
+    }
+}

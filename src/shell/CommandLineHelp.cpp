@@ -1,0 +1,52 @@
+#include "shell/CommandLineHelp.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+QString CommandLineHelpCaption()
+{
+    return QStringLiteral("Командная строка Ondravelix");
+}
+
+QString CommandLineHelpText()
+{
+    return QStringLiteral(
+        "Ondravelix [-read -stop -readbuf -s n -v n -p n -h -exit] [filename]\n\n"
+        "-read\t\tЧтение загруженного файла;\n"
+        "-readbuf\t\tчтение буфера обмена;\n"
+        "-stop\t\tостановка чтения;\n"
+        "-s n\t\tустановка скорости чтения (0<=n<=255)\n"
+        "-v n\t\tустановка громкости (0<=n<=255)\n"
+        "-p n\t\tустановка тембра голоса (0<=n<=255)\n"
+        "-h\t\tсправка по командной строке;\n"
+        "-exit\t\tвыход из программы без предупреждения.\n\n"
+        "Пример:  ondravelix -v 100 -p 50 -s 200 myfile.txt -read\n\n"
+        "Порядок следования параметров не важен.\n"
+        "Путь, содержащий пробелы, заключается в двойные кавычки.");
+}
+
+void ShowCommandLineHelp()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        PrintCommandLineHelp();
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, CommandLineHelpCaption(), CommandLineHelpText(),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void PrintCommandLineHelp()
+{
+    std::fputs(CommandLineHelpText().toLocal8Bit().constData(), stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+}
+
+void PrintVersion()
+{
+    std::printf("Ondravelix %s\n", ONDRAVELIX_VERSION);
+    std::fflush(stdout);
+}

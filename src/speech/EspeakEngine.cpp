@@ -1,0 +1,237 @@
+#include "speech/EspeakEngine.h"
+#include "speech/AudioDestination.h"
+#include "speech/EspeakWorker.h"
+#include "encodings/CodePages.h"
+#include "speech/MainThreadPost.h"
+#include "speech/SpeechVolume.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+// State shared by the main thread and the worker. Fields marked "main" are
+// touched on the main thread only.
+struct EspeakEngine::Core {
+    std::string voice;
+    std::unique_ptr<TAudioDestination> audio;   // shares the connection
+    std::atomic<int> rate{175};
+    std::atomic<int> pitch{50};
+    std::atomic<unsigned> generation{0};  // a reset moves it on; older work is dropped
+
+    std::mutex streamLock;
+    TAudioDestination::Stream *stream = nullptr;   // the one playing, under streamLock
+
+    bool alive = true;                    // main
+    bool sounding = false;                // main: AudioStart sent, AudioStop not yet
+    unsigned queued = 0;                  // main: texts of this generation not finished
+    std::map<std::uint32_t, ITTSNotifySink *> sinks;   // main
+    std::uint32_t nextKey = 1;            // main
+    int volumeToken = 0;
+
+    template <typename Call> void Notify(Call call)
+    {
+        auto copy = sinks;
+        for (auto &[key, sink] : copy)
+            if (sinks.count(key))
+                call(sink);
+    }
+};
+
+namespace {
+
+std::uint64_t Now()
+{
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count());
+}
+
+// Runs on the main thread: the sound of one queued text has begun.
+void UtteranceStarted(const std::shared_ptr<EspeakEngine::Core> &core, unsigned generation)
+{
+    if (!core->alive || generation != core->generation.load() || core->sounding)
+        return;
+    core->sounding = true;
+    core->Notify([](ITTSNotifySink *s) { s->AudioStart(Now()); });
+}
+
+// Runs on the main thread: one queued text is done (played, or failed).
+void UtteranceEnded(const std::shared_ptr<EspeakEngine::Core> &core, unsigned generation)
+{
+    if (!core->alive || generation != core->generation.load())
+        return;
+    if (core->queued > 0)
+        --core->queued;
+    if (core->queued == 0 && core->sounding) {
+        core->sounding = false;
+        core->Notify([](ITTSNotifySink *s) { s->AudioStop(Now()); });
+    }
+}
+
+// Runs on the worker thread: synthesises one text into a stream of its own.
+void Speak(const std::shared_ptr<EspeakEngine::Core> &core, unsigned generation, const std::string &utf8)
+{
+    std::weak_ptr<EspeakEngine::Core> weak = core;
+    auto startedOnce = std::make_shared<std::atomic<bool>>(false);
+    auto started = [weak, generation, startedOnce] {
+        if (startedOnce->exchange(true))
+            return;
+        PostToMainThread([weak, generation] {
+            if (auto c = weak.lock())
+                UtteranceStarted(c, generation);
+        });
+    };
+    auto ended = [weak, generation, started] {
+        PostToMainThread([weak, generation] {
+            if (auto c = weak.lock())
+                UtteranceEnded(c, generation);
+        });
+    };
+    if (generation != core->generation.load())
+        return;   // reset before it began: nothing is heard, nothing is sent
+
+    EspeakWorker &worker = EspeakWorker::Instance();
+    auto stream = core->audio->OpenStream(worker.SampleRate(), SpeechVolume(), {started, {}});
+    if (!stream) {
+        ended();
+        return;
+    }
+    {
+        std::lock_guard l(core->streamLock);
+        if (generation != core->generation.load())
+            return;
+        core->stream = stream.get();
+    }
+    bool wrote = false;
+    worker.Synthesize(utf8, core->voice, core->rate.load(), core->pitch.load(),
+                      [&](const std::int16_t *samples, int count) {
+                          if (generation != core->generation.load())
+                              return false;
+                          wrote = true;
+                          return stream->Write(samples, std::size_t(count));
+                      });
+    bool played = generation == core->generation.load() && stream->Drain();
+    {
+        std::lock_guard l(core->streamLock);
+        core->stream = nullptr;
+    }
+    if (generation != core->generation.load())
+        return;   // the reset has sent AudioStop already
+    // A text without any sound (or a drained one whose start was not reported)
+    // still gives its start before its end, so a listener always sees the pair.
+    if (played || !wrote)
+        started();
+    ended();
+}
+
+} // namespace
+
+// The engine's scales: rate 80..450 words per minute with 175 normal, pitch
+// 0..100 with 50 normal. 127 and 128 both give the normal value; each half of
+// 0..255 spreads linearly over its side.
+int EspeakEngine::RateFor(std::uint8_t v)
+{
+    if (v <= 127)
+        return 80 + (175 - 80) * v / 127;
+    return 175 + (450 - 175) * (v - 128) / 127;
+}
+
+int EspeakEngine::PitchFor(std::uint8_t v)
+{
+    if (v <= 127)
+        return 50 * v / 127;
+    return 50 + 50 * (v - 128) / 127;
+}
+
+std::unique_ptr<EspeakEngine> EspeakEngine::Create(const std::string &voice, TAudioDestination *audio)
+{
+    if (!audio || !EspeakWorker::Instance().SampleRate())
+        return nullptr;
+    auto core = std::make_shared<Core>();
+    core->voice = voice;
+    core->audio = std::make_unique<TAudioDestination>(*audio);
+    return std::unique_ptr<EspeakEngine>(new EspeakEngine(std::move(core)));
+}
+
+EspeakEngine::EspeakEngine(std::shared_ptr<Core> core) : core_(std::move(core))
+{
+    std::weak_ptr<Core> weak = core_;
+    core_->volumeToken = AddSpeechVolumeListener([weak](std::uint8_t v) {
+        if (auto c = weak.lock()) {
+            std::lock_guard l(c->streamLock);
+            if (c->stream)
+                c->stream->SetVolume(v);
+        }
+    });
+}
+
+EspeakEngine::~EspeakEngine()
+{
+    RemoveSpeechVolumeListener(core_->volumeToken);
+    core_->alive = false;
+    core_->sinks.clear();
+    core_->generation.fetch_add(1);
+    std::lock_guard l(core_->streamLock);
+    if (core_->stream)
+        core_->stream->Cancel();
+}
+
+bool EspeakEngine::TextData(QByteArrayView text)
+{
+    const std::string utf8 = Win1251ToUnicode(WithoutNul(text)).toStdString();
+    const unsigned generation = core_->generation.load();
+    ++core_->queued;
+    auto core = core_;
+    EspeakWorker::Instance().Post([core, generation, utf8] { Speak(core, generation, utf8); });
+    return true;
+}
+
+bool EspeakEngine::AudioReset()
+{
+    {
+        std::lock_guard l(core_->streamLock);
+        core_->generation.fetch_add(1);
+        if (core_->stream)
+            core_->stream->Cancel();
+    }
+    core_->queued = 0;
+    if (core_->sounding) {
+        core_->sounding = false;
+        std::weak_ptr<Core> weak = core_;
+        // Sent after the call returns, as a real end of sound would be.
+        PostToMainThread([weak] {
+            if (auto c = weak.lock())
+                if (c->alive)
+                    c->Notify([](ITTSNotifySink *s) { s->AudioStop(Now()); });
+        });
+    }
+    return true;
+}
+
+bool EspeakEngine::Register(ITTSNotifySink *sink, std::uint32_t *key)
+{
+    if (!sink)
+        return false;
+    const std::uint32_t k = core_->nextKey++;
+    core_->sinks.emplace(k, sink);
+    if (key)
+        *key = k;
+    return true;
+}
+
+bool EspeakEngine::UnRegister(std::uint32_t key)
+{
+    return core_->sinks.erase(key) > 0;
+}
+
+bool EspeakEngine::SpeedSet(std::uint8_t value)
+{
+    core_->rate.store(RateFor(value));
+    return true;
+}
+
+bool EspeakEngine::PitchSet(std::uint8_t value)
+{
+    core_->pitch.store(PitchFor(value));
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include "speech/Speech.h"
+
+#include <memory>
+#include <string>
+
+class TAudioDestination;
+
+// The embedded engine speaking one of its voices into the program's sound
+// output: each queued text becomes one stream; AudioStart comes when the
+// first stream starts playing and AudioStop when the last has drained.
+class EspeakEngine : public ITTSCentral, public ITTSAttributes {
+public:
+    // Null when the library is unusable or there is no sound output.
+    static std::unique_ptr<EspeakEngine> Create(const std::string &voice, TAudioDestination *audio);
+    ~EspeakEngine() override;
+
+    bool TextData(QByteArrayView win1251Text) override;
+    bool AudioReset() override;
+    bool Register(ITTSNotifySink *sink, std::uint32_t *key) override;
+    bool UnRegister(std::uint32_t key) override;
+    ITTSAttributes *QueryAttributes() override { return this; }
+
+    bool SpeedSet(std::uint8_t value) override;
+    bool PitchSet(std::uint8_t value) override;
+
+    // What the engine's own scale makes of 0..255.
+    static int RateFor(std::uint8_t value);
+    static int PitchFor(std::uint8_t value);
+
+    struct Core;
+
+private:
+    explicit EspeakEngine(std::shared_ptr<Core> core);
+    std::shared_ptr<Core> core_;
+};

@@ -1,0 +1,8 @@
+#include "speech/SpeechObjects.h"
+#include "speech/AudioDestination.h"
+#include "speech/TTSNotifySink.h"
+
+SpeechObjectsRecord::SpeechObjectsRecord() = default;
+SpeechObjectsRecord::~SpeechObjectsRecord() = default;
+
+SpeechObjectsRecord SpeechObjects;

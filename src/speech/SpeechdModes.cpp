@@ -1,0 +1,314 @@
+#include "speech/SpeechdModes.h"
+#include "encodings/CodePages.h"
+#include "speech/MainThreadPost.h"
+#include "speech/SpeechVolume.h"
+
+#include <libspeechd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+// ---- the listing ---------------------------------------------------------
+
+struct Listing {
+    std::mutex lock;
+    std::condition_variable done;
+    bool started = false;
+    bool finished = false;
+    std::vector<SpeechdMode> modes;
+    std::map<int, std::function<void()>> listeners;
+    int nextToken = 1;
+};
+
+Listing &TheListing()
+{
+    static auto *listing = new Listing;   // outlives a listing thread still running at exit
+    return *listing;
+}
+
+QString Text(const char *s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+std::vector<SpeechdMode> ListModes()
+{
+    std::vector<SpeechdMode> modes;
+    char *error = nullptr;
+    // Only a service that already runs is used; the program does not start one.
+    SPDConnection *c = spd_open2("Ondravelix", "list", nullptr, SPD_MODE_SINGLE, nullptr, 0, &error);
+    free(error);
+    if (!c)
+        return modes;
+    if (char **modules = spd_list_modules(c)) {
+        for (char **m = modules; *m; ++m) {
+            if (spd_set_output_module(c, *m) != 0)
+                continue;
+            SPDVoice **voices = spd_list_synthesis_voices(c);
+            for (SPDVoice **v = voices; v && *v; ++v) {
+                SpeechdMode mode;
+                mode.module = Text(*m);
+                mode.voice = Text((*v)->name);
+                mode.language = Text((*v)->language);
+                mode.info.gModeID = QUuid::createUuidV5(
+                    QUuid(), QStringLiteral("speechd:%1/%2").arg(mode.module, mode.voice));
+                mode.info.szModeName = mode.language.isEmpty()
+                    ? QStringLiteral("%1 — %2").arg(mode.module, mode.voice)
+                    : QStringLiteral("%1 — %2 (%3)").arg(mode.module, mode.voice, mode.language);
+                modes.push_back(std::move(mode));
+            }
+            if (voices)
+                free_spd_voices(voices);
+        }
+        free_spd_modules(modules);
+    }
+    spd_close(c);
+    return modes;
+}
+
+// ---- the engine ----------------------------------------------------------
+
+struct SpeechdCore {
+    SPDConnection *conn = nullptr;
+    int clientId = -1;
+    // main thread only:
+    std::set<std::size_t> pending;       // messages of this engine not yet ended
+    bool sounding = false;
+    bool alive = true;
+    std::map<std::uint32_t, ITTSNotifySink *> sinks;
+    std::uint32_t nextKey = 1;
+
+    template <typename Call> void Notify(Call call)
+    {
+        auto copy = sinks;
+        for (auto &[key, sink] : copy)
+            if (sinks.count(key))
+                call(sink);
+    }
+};
+
+// The library's callbacks carry no user data; they find their engine by the
+// client id of the connection.
+std::mutex CoresLock;
+std::map<std::size_t, std::weak_ptr<SpeechdCore>> Cores;
+
+std::uint64_t Now()
+{
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count());
+}
+
+void OnMessageEvent(std::size_t messageId, std::size_t clientId, SPDNotificationType type)
+{
+    std::weak_ptr<SpeechdCore> weak;
+    {
+        std::lock_guard l(CoresLock);
+        auto it = Cores.find(clientId);
+        if (it == Cores.end())
+            return;
+        weak = it->second;
+    }
+    PostToMainThread([weak, messageId, type] {
+        auto core = weak.lock();
+        if (!core || !core->alive || !core->pending.count(messageId))
+            return;
+        if (type == SPD_EVENT_BEGIN) {
+            if (!core->sounding) {
+                core->sounding = true;
+                core->Notify([](ITTSNotifySink *s) { s->AudioStart(Now()); });
+            }
+            return;
+        }
+        core->pending.erase(messageId);
+        if (core->pending.empty() && core->sounding) {
+            core->sounding = false;
+            core->Notify([](ITTSNotifySink *s) { s->AudioStop(Now()); });
+        }
+    });
+}
+
+// -100..100 around 0 for the service's rate and pitch: 127/128 give 0, each
+// half of 0..255 spreads linearly over its side.
+int ServiceScale(std::uint8_t v)
+{
+    if (v <= 127)
+        return -100 + 100 * v / 127;
+    return 100 * (v - 128) / 127;
+}
+
+class SpeechdEngine : public ITTSCentral, public ITTSAttributes {
+public:
+    explicit SpeechdEngine(std::shared_ptr<SpeechdCore> core) : core_(std::move(core))
+    {
+        SPDConnection *c = core_->conn;
+        volumeToken_ = AddSpeechVolumeListener([c](std::uint8_t v) { spd_set_volume(c, VolumeScale(v)); });
+        spd_set_volume(c, VolumeScale(SpeechVolume()));
+    }
+
+    ~SpeechdEngine() override
+    {
+        RemoveSpeechVolumeListener(volumeToken_);
+        core_->alive = false;
+        {
+            std::lock_guard l(CoresLock);
+            Cores.erase(std::size_t(core_->clientId));
+        }
+        spd_cancel(core_->conn);
+        spd_close(core_->conn);
+    }
+
+    // The program's volume over the service's whole range: 0 -> -100, 255 -> 100.
+    static int VolumeScale(std::uint8_t v) { return -100 + 200 * v / 255; }
+
+    bool TextData(QByteArrayView text) override
+    {
+        const QByteArray utf8 = Win1251ToUnicode(WithoutNul(text)).toUtf8();
+        // Message priority queues behind what is already speaking; text
+        // priority would cut the previous text off.
+        const int id = spd_say(core_->conn, SPD_MESSAGE, utf8.constData());
+        if (id < 0)
+            return false;
+        core_->pending.insert(std::size_t(id));
+        return true;
+    }
+
+    bool AudioReset() override
+    {
+        if (spd_cancel(core_->conn) != 0)
+            return false;
+        core_->pending.clear();
+        if (core_->sounding) {
+            core_->sounding = false;
+            std::weak_ptr<SpeechdCore> weak = core_;
+            PostToMainThread([weak] {
+                if (auto c = weak.lock())
+                    if (c->alive)
+                        c->Notify([](ITTSNotifySink *s) { s->AudioStop(Now()); });
+            });
+        }
+        return true;
+    }
+
+    bool Register(ITTSNotifySink *sink, std::uint32_t *key) override
+    {
+        if (!sink)
+            return false;
+        const std::uint32_t k = core_->nextKey++;
+        core_->sinks.emplace(k, sink);
+        if (key)
+            *key = k;
+        return true;
+    }
+    bool UnRegister(std::uint32_t key) override { return core_->sinks.erase(key) > 0; }
+    ITTSAttributes *QueryAttributes() override { return this; }
+
+    bool SpeedSet(std::uint8_t v) override { return spd_set_voice_rate(core_->conn, ServiceScale(v)) == 0; }
+    bool PitchSet(std::uint8_t v) override { return spd_set_voice_pitch(core_->conn, ServiceScale(v)) == 0; }
+
+private:
+    std::shared_ptr<SpeechdCore> core_;
+    int volumeToken_ = 0;
+};
+
+} // namespace
+
+void StartListingSpeechdModes()
+{
+    Listing &l = TheListing();
+    {
+        std::lock_guard g(l.lock);
+        if (l.started)
+            return;
+        l.started = true;
+    }
+    std::thread([] {
+        std::vector<SpeechdMode> modes = ListModes();
+        Listing &l = TheListing();
+        {
+            std::lock_guard g(l.lock);
+            l.modes = std::move(modes);
+            l.finished = true;
+        }
+        l.done.notify_all();
+        PostToMainThread([] {
+            Listing &l = TheListing();
+            std::map<int, std::function<void()>> copy;
+            {
+                std::lock_guard g(l.lock);
+                if (l.modes.empty())
+                    return;
+                copy = l.listeners;
+            }
+            for (auto &[token, listener] : copy)
+                listener();
+        });
+    }).detach();
+}
+
+std::vector<SpeechdMode> ListedSpeechdModes()
+{
+    Listing &l = TheListing();
+    std::lock_guard g(l.lock);
+    return l.finished ? l.modes : std::vector<SpeechdMode>();
+}
+
+int AddSpeechdModesListener(std::function<void()> listener)
+{
+    Listing &l = TheListing();
+    std::lock_guard g(l.lock);
+    const int token = l.nextToken++;
+    l.listeners.emplace(token, std::move(listener));
+    return token;
+}
+
+void RemoveSpeechdModesListener(int token)
+{
+    Listing &l = TheListing();
+    std::lock_guard g(l.lock);
+    l.listeners.erase(token);
+}
+
+bool WaitForSpeechdModes(int timeoutMs)
+{
+    Listing &l = TheListing();
+    std::unique_lock g(l.lock);
+    return l.done.wait_for(g, std::chrono::milliseconds(timeoutMs), [&l] { return l.finished; });
+}
+
+std::unique_ptr<ITTSCentral> CreateSpeechdEngine(const SpeechdMode &mode)
+{
+    char *error = nullptr;
+    SPDConnection *c = spd_open2("Ondravelix", "speech", nullptr, SPD_MODE_THREADED, nullptr, 0, &error);
+    free(error);
+    if (!c)
+        return nullptr;
+    const QByteArray module = mode.module.toUtf8();
+    const QByteArray voice = mode.voice.toUtf8();
+    if (spd_set_output_module(c, module.constData()) != 0
+        || spd_set_synthesis_voice(c, voice.constData()) != 0) {
+        spd_close(c);
+        return nullptr;
+    }
+    auto core = std::make_shared<SpeechdCore>();
+    core->conn = c;
+    core->clientId = spd_get_client_id(c);
+    {
+        std::lock_guard l(CoresLock);
+        Cores[std::size_t(core->clientId)] = core;
+    }
+    c->callback_begin = OnMessageEvent;
+    c->callback_end = OnMessageEvent;
+    c->callback_cancel = OnMessageEvent;
+    spd_set_notification_on(c, SPD_BEGIN);
+    spd_set_notification_on(c, SPD_END);
+    spd_set_notification_on(c, SPD_CANCEL);
+    return std::make_unique<SpeechdEngine>(std::move(core));
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "speech/Speech.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The voices of the system's speech service, one mode each.
+struct SpeechdMode {
+    TTSMODEINFO info;
+    QString module;     // its output module
+    QString voice;      // the voice's own name within the module
+    QString language;
+};
+
+// Starts the listing in the background the first time (it takes seconds when
+// the service has to start); later calls do nothing. No service: the list
+// stays empty, silently.
+void StartListingSpeechdModes();
+// The modes listed so far: empty until the listing has finished.
+std::vector<SpeechdMode> ListedSpeechdModes();
+// Called on the main thread when the listing has finished with new modes.
+int AddSpeechdModesListener(std::function<void()> listener);
+void RemoveSpeechdModesListener(int token);
+// Blocks until the listing has finished or `timeoutMs` passed; for tests.
+bool WaitForSpeechdModes(int timeoutMs);
+
+// An engine speaking one of these modes; null when the service refuses.
+std::unique_ptr<ITTSCentral> CreateSpeechdEngine(const SpeechdMode &mode);

@@ -1,0 +1,80 @@
+#include "speech/TTSEnumerator.h"
+#include "speech/EspeakEngine.h"
+#include "speech/EspeakWorker.h"
+#include "speech/SpeechdModes.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct EspeakMode {
+    TTSMODEINFO info;
+    std::string identifier;
+};
+
+bool IsRussian(const EspeakWorker::Voice &v)
+{
+    return v.language == "ru";
+}
+
+std::vector<EspeakMode> EspeakModes()
+{
+    std::vector<EspeakWorker::Voice> voices = EspeakWorker::Instance().Voices();
+    std::stable_partition(voices.begin(), voices.end(), IsRussian);
+    std::vector<EspeakMode> modes;
+    for (const auto &v : voices) {
+        EspeakMode m;
+        m.identifier = v.identifier;
+        m.info.gModeID = QUuid::createUuidV5(QUuid(), QByteArray("espeak-ng:") + v.identifier.c_str());
+        m.info.szModeName = QStringLiteral("eSpeak NG — %1").arg(QString::fromStdString(v.name));
+        modes.push_back(std::move(m));
+    }
+    return modes;
+}
+
+class TTSEnumerator : public ITTSEnum {
+public:
+    TTSEnumerator() : espeak_(EspeakModes()) { StartListingSpeechdModes(); }
+
+    void Reset() override { position_ = 0; }
+
+    unsigned Next(unsigned count, TTSMODEINFO *records) override
+    {
+        const std::vector<SpeechdMode> others = ListedSpeechdModes();
+        unsigned filled = 0;
+        while (filled < count) {
+            if (position_ < espeak_.size())
+                records[filled] = espeak_[position_].info;
+            else if (position_ - espeak_.size() < others.size())
+                records[filled] = others[position_ - espeak_.size()].info;
+            else
+                break;
+            ++position_;
+            ++filled;
+        }
+        return filled;
+    }
+
+    std::unique_ptr<ITTSCentral> Select(const QUuid &mode, TAudioDestination *audio) override
+    {
+        for (const auto &m : espeak_)
+            if (m.info.gModeID == mode)
+                return EspeakEngine::Create(m.identifier, audio);
+        for (const auto &m : ListedSpeechdModes())
+            if (m.info.gModeID == mode)
+                return CreateSpeechdEngine(m);
+        return nullptr;
+    }
+
+private:
+    std::vector<EspeakMode> espeak_;
+    std::size_t position_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<ITTSEnum> CreateModeEnumerator()
+{
+    return std::make_unique<TTSEnumerator>();
+}

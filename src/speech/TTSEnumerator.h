@@ -1,0 +1,10 @@
+#pragma once
+#include "speech/Speech.h"
+
+#include <memory>
+
+// The modes of every engine the program can use: the embedded engine's
+// voices first (its Russian voice at the head, so that index 0 speaks
+// Russian), then those of the system's speech service, which are appended
+// once a background listing finishes.
+std::unique_ptr<ITTSEnum> CreateModeEnumerator();

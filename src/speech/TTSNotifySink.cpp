@@ -1,0 +1,21 @@
+#include "speech/TTSNotifySink.h"
+
+int TTSNotifySink::AttribChanged(int)
+{
+    return 1;
+}
+
+int TTSNotifySink::AudioStart(std::uint64_t)
+{
+    return 1;
+}
+
+int TTSNotifySink::AudioStop(std::uint64_t)
+{
+    return 0;
+}
+
+int TTSNotifySink::Visual(std::uint64_t)
+{
+    return 1;
+}

@@ -1,0 +1,240 @@
+#include "shell/AppState.h"
+#include "shell/InstanceChannel.h"
+#include "shell/InstanceMessages.h"
+#include "shell/MainWindow.h"
+#include "shell/SettingsStore.h"
+#include "support/ProgramProcess.h"
+#include "support/TestHome.h"
+
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// The real program started from another directory, optionally without any display.
+void Start(QProcess &p, const QStringList &args, const QString &cwd = {}, bool display = true)
+{
+    auto env = QProcessEnvironment::systemEnvironment();
+    if (!display) {
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+    }
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!cwd.isEmpty())
+        p.setWorkingDirectory(cwd);
+    p.start(ProgramBinary(), args);
+}
+
+bool WaitForInstance(int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (InstanceClient::Connect(InstanceSocketPath(), 200))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+bool Finished(QProcess &p, int ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < ms)
+        QTest::qWait(20);   // keeps serving the in-process instance meanwhile
+    return p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit;
+}
+
+QByteArray Ask(QLocalSocket &s, const QByteArray &bytes)
+{
+    s.write(bytes);
+    s.flush();
+    QElapsedTimer t;
+    t.start();
+    while (!s.canReadLine() && s.state() == QLocalSocket::ConnectedState && t.elapsed() < 5000)
+        s.waitForReadyRead(100);
+    return s.canReadLine() ? s.readLine().chopped(1) : QByteArray("<none>");
+}
+
+} // namespace
+
+class TestHandover : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { ResetTestHome(); }
+
+    void secondStartSendsEachArgumentInOrder()
+    {
+        QStringList got;
+        InstanceServer server([&](const QByteArray &m) { got << QString::fromUtf8(m); return QByteArray("ok"); });
+        QVERIFY(server.Listen());
+        QTemporaryDir cwd;
+        QProcess second;
+        Start(second, {"-S", "200", "my file.txt", "-read", "-v", "abc", "../книга.RTF", "-p", "$FF", "-exit"},
+              cwd.path());
+        QVERIFY(Finished(second));
+        QCOMPARE(second.exitCode(), 0);
+        const QString dir = QDir(cwd.path()).absolutePath();
+        QCOMPARE(got, QStringList({"speed 200", "open " + dir + "/my file.txt", "command 16",
+                                   "open " + QFileInfo(dir).absolutePath() + "/книга.RTF", "pitch 255", "exit"}));
+    }
+
+    void helpIsShownHereAfterTheEarlierArguments()
+    {
+        QStringList got;
+        InstanceServer server([&](const QByteArray &m) { got << QString::fromUtf8(m); return QByteArray("ok"); });
+        QVERIFY(server.Listen());
+        QTemporaryDir cwd;
+        QProcess second;
+        Start(second, {"a.txt", "-h", "b.txt"}, cwd.path(), false);
+        QVERIFY(Finished(second));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(got, QStringList({"open " + QDir(cwd.path()).absolutePath() + "/a.txt"}));
+        const QString out = QString::fromLocal8Bit(second.readAllStandardOutput());
+        QVERIFY2(out.startsWith("Ondravelix [-read -stop -readbuf -s n -v n -p n -h -exit] [filename]\n"),
+                 qPrintable(out));
+        QVERIFY(out.contains("-exit\t\tвыход из программы без предупреждения.\n"));
+    }
+
+    void helpWithoutAnInstanceEndsBeforeAnyWindow()
+    {
+        QProcess p;
+        Start(p, {"-read", "-h"}, {}, false);
+        QVERIFY(Finished(p));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAllStandardOutput().contains("-readbuf"));
+        QVERIFY(!QFile::exists(SettingsFilePath()));   // no window ever existed: no "WindowPos"
+    }
+
+    void senderWaitsForEachAnswer()
+    {
+        bool busy = false, overlapped = false;
+        QStringList got;
+        InstanceServer server([&](const QByteArray &m) {
+            overlapped |= busy;
+            busy = true;
+            got << QString::fromUtf8(m);
+            QTest::qWait(150);   // a long file load or a save prompt
+            busy = false;
+            return QByteArray("ok");
+        });
+        QVERIFY(server.Listen());
+        QProcess second;
+        Start(second, {"-read", "-stop", "-readbuf"});
+        QVERIFY(Finished(second));
+        QCOMPARE(got, QStringList({"command 16", "command 18", "command 17"}));
+        QVERIFY(!overlapped);
+    }
+
+    void peerLeavingDuringAPromptDoesNotHurt()
+    {
+        QLocalSocket peer;
+        int handled = 0;
+        InstanceServer server([&](const QByteArray &) {
+            ++handled;
+            peer.abort();         // the sender is killed while the question is open
+            QTest::qWait(200);    // the question's own event loop
+            return QByteArray("ok");
+        });
+        QVERIFY(server.Listen());
+        peer.connectToServer(InstanceSocketPath());
+        QVERIFY(peer.waitForConnected(2000));
+        peer.write("command 18\ncommand 16\n");
+        peer.flush();
+        QTRY_COMPARE(handled, 1);
+        QTest::qWait(100);
+        QCOMPARE(handled, 1);   // what the dead peer sent after it is dropped
+    }
+
+    void secondStartWithoutArgumentsLeavesAHiddenWindowHidden()
+    {
+        TMainWindow window;
+        AppState.MainWindow = &window;
+        QCOMPARE(HandleInstanceMessage("activate"), QByteArray("ok"));
+        QVERIFY(!window.isVisible());
+        window.show();
+        QCOMPARE(HandleInstanceMessage("activate"), QByteArray("ok"));
+        QVERIFY(window.isVisible());
+        AppState.MainWindow = nullptr;
+    }
+
+    void exitEndsTheRunningInstance()
+    {
+        QProcess first;
+        Start(first, {});
+        QVERIFY(WaitForInstance());
+        QProcess second;
+        Start(second, {"-exit"}, {}, false);   // a terminal without a display can still do it
+        QVERIFY(Finished(second));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(Finished(first, 10000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(ReadSettingBlock("WindowPos").value_or(QByteArray()).size(), 44);   // a proper shutdown
+    }
+
+    void exitInTheSecondPassEndsTheNewInstance_data()
+    {
+        QTest::addColumn<bool>("staleSocket");
+        QTest::newRow("nothing there") << false;
+        QTest::newRow("stale socket") << true;
+    }
+
+    void exitInTheSecondPassEndsTheNewInstance()
+    {
+        QFETCH(bool, staleSocket);
+        if (staleSocket) {
+            // Bound by a process that died: nobody accepts on it.
+            const QByteArray path = QFile::encodeName(InstanceSocketPath());
+            int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            qstrncpy(addr.sun_path, path.constData(), sizeof addr.sun_path);
+            QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+            ::close(fd);
+        }
+        QProcess p;
+        Start(p, {"-exit"});
+        QVERIFY(Finished(p));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(ReadSettingBlock("WindowPos").value_or(QByteArray()).size(), 44);   // it did start fully
+    }
+
+    void garbageFromAPeerIsRefusedWithoutEffect()
+    {
+        QProcess first;
+        Start(first, {});
+        QVERIFY(WaitForInstance());
+        QLocalSocket peer;
+        peer.connectToServer(InstanceSocketPath());
+        QVERIFY(peer.waitForConnected(2000));
+        const QByteArray junk[] = {"hello\n", "speed 999\n", "command 30\n", "open relative.txt\n",
+                                   "open /tmp/\xff\xfe\n", QByteArray("\0\0exit\0\n", 8), "exit please\n",
+                                   "\n"};
+        for (const QByteArray &j : junk)
+            QCOMPARE(Ask(peer, j), QByteArray("error"));
+        // A line longer than any message ends that connection only.
+        peer.write(QByteArray(MaxInstanceMessage + 10, 'x'));
+        peer.flush();
+        QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(first.state(), QProcess::Running);
+        QVERIFY(!ReadSettingBlock("WindowPos"));   // nothing ended it
+
+        QProcess second;   // still serving
+        Start(second, {"-exit"});
+        QVERIFY(Finished(second));
+        QVERIFY(Finished(first, 10000));
+        QCOMPARE(first.exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(TestHandover)
+#include "tst_handover.moc"
