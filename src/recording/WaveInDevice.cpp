@@ -1,6 +1,5 @@
 #include "recording/WaveInDevice.h"
 #include "recording/CaptureStream.h"
-#include "recording/SoundInputProbe.h"
 
 #include <algorithm>
 
@@ -19,7 +18,7 @@ std::size_t FragmentBytes(const WAVEFORMATEX &f)
 
 unsigned TWaveInDevice::InputCount()
 {
-    return ProbeSoundInput() == SoundInput::Present ? 1 : 0;
+    return TCaptureStream::Probe() == SoundInput::Present ? 1 : 0;
 }
 
 TWaveInDevice::TWaveInDevice(const WAVEFORMATEX &format, Callback callback, std::uintptr_t instance)

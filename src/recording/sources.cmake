@@ -7,7 +7,6 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Lame_dll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RECUNIT.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordingControl.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SoundInputProbe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TWR.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WaveInDevice.cpp
 )
