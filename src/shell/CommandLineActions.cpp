@@ -4,6 +4,7 @@
 #include "shell/MainWindowProc.h"
 #include "shell/SettingsStore.h"
 #include "shell/ShowWindowCommand.h"
+#include "speech/VoiceControls.h"
 
 void ReceiveFile(const QString &path)
 {
@@ -23,8 +24,13 @@ void PerformCommandLineAction(const CommandLineAction &action)
         MainWindowProc(action.value);
         break;
     case A::SetSpeed:
+        SetVoiceFromMessage(UM_SET_SPEED, std::uint32_t(action.value));
+        break;
     case A::SetVolume:
+        SetVoiceFromMessage(UM_SET_VOLUME, std::uint32_t(action.value));
+        break;
     case A::SetPitch:
+        SetVoiceFromMessage(UM_SET_PITCH, std::uint32_t(action.value));
         break;
     case A::OpenFile:
         ReceiveFile(action.path);

@@ -2,6 +2,8 @@
 #include "recording/RecordingControl.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
+#include "speech/EngineList.h"
+#include "speech/VoiceControls.h"
 
 #include <QGuiApplication>
 
@@ -18,6 +20,12 @@ void MainWindowProc(int command)
         if (AppState.SpeechAvailable
             && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
             StartRecording();
+        break;
+    case 100: case 101: case 102: case 103: case 104: case 105:   // voice slider steps
+        StepVoiceSlider(command);
+        break;
+    case 106:   // Ctrl+Down: the engine list, opened
+        OpenEngineList();
         break;
     default:
         break;

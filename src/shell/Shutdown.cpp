@@ -3,6 +3,7 @@
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowPlacement.h"
+#include "speech/EngineSelection.h"
 
 void Shutdown()
 {
@@ -12,5 +13,9 @@ void Shutdown()
     // 4. the window placement, at every exit.
     if (AppState.MainWindow)
         SaveWindowPlacement(*AppState.MainWindow);
-    // 5-11. tray icon, speech, bars, menus and the editor follow as their owners add them.
+    // 5-6. tray icon and icons follow as their owners add them.
+    // 7. speech: stops speaking and releases the engine objects.
+    if (AppState.SpeechAvailable)
+        ReleaseSpeech();
+    // 8-11. bars, menus and the editor follow as their owners add them.
 }

@@ -12,6 +12,9 @@
 #include "shell/SettingsStore.h"
 #include "shell/SignalClose.h"
 #include "shell/WindowPlacement.h"
+#include "speech/EngineList.h"
+#include "speech/EngineSelection.h"
+#include "speech/VoiceControls.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -117,6 +120,9 @@ int RunOndravelix(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("ondravelix"));
 
+    // 5. The speech objects need no system-wide initialisation here.
+    AppState.ComInitialized = true;
+
     // 7-8. The menu font; the editor's wrap setting.
     AppState.UiFont = QApplication::font("QMenu");
     AppState.RTFWordWrap = ReadCatalogueDword("RTFWordWrap");
@@ -129,11 +135,18 @@ int RunOndravelix(int argc, char **argv)
         return 1;
     }
 
+    // 15. Speech: the engine list is wired, the stored mode selected.
+    ConnectEngineList(AppState.EngineListWindow);
+    AppState.SpeechAvailable = SetUpSpeech();
+
     // 17-21. Hotkeys, bars, the copies of settings, the process priority.
     LoadHotkeyCopies();
     LoadBarCopies();
     LoadSettingsCopies();
     ApplyProcessPriority(AppState.Priority);
+
+    // 22. The voice sliders from their settings, applied whatever step 15 gave.
+    ApplyStoredVoicePositions();
 
     // 23. The window placement.
     RestoreWindowPlacement(*AppState.MainWindow, AppState.SaveWindowsPos);

@@ -63,3 +63,25 @@ qsizetype NextPortion(QStringView text, qsizetype start)
     }
     return e;
 }
+
+qsizetype NextPortion(qsizetype length, qsizetype start, const TextFetch &fetch)
+{
+    if (start < 0 || start >= length)
+        return qMax(start, length);
+    // Every search of NextPortion starts at or before the end it returns and
+    // looks SentenceWindow characters ahead, so a window reaching that far
+    // past the result gives the same answer as the whole text.
+    qsizetype size = 4 * SentenceWindow;
+    for (;;) {
+        size = qMin(size, length - start);
+        const QString window = fetch(start, start + size);
+        const qsizetype e = NextPortion(window, 0);
+        if (start + size == length || window.size() < size)
+            return start + e;
+        if (FindSentenceEnd(window, 0) < 0)
+            return length; // no delimiter ahead: the rest of the text is one portion
+        if (e + SentenceWindow <= size)
+            return start + e;
+        size *= 2;
+    }
+}

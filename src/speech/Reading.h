@@ -1,5 +1,8 @@
 #pragma once
+#include <QString>
 #include <QStringView>
+
+#include <functional>
 
 // Where the portions of a reading begin and end. Pure functions over the text
 // being read; positions are character indexes into it.
@@ -18,3 +21,10 @@ qsizetype FindSentenceEnd(QStringView text, qsizetype p);
 // following sentences shorter than ShortSentence joined on. Returns start
 // itself when start is at the end of the text.
 qsizetype NextPortion(QStringView text, qsizetype start);
+
+// The same end as NextPortion on the whole text, for a text of `length`
+// characters that is only seen through `fetch(from, to)`, which returns the
+// characters [from, to). Only a window around the portion is fetched, so a
+// reading anywhere in a large document costs the same.
+using TextFetch = std::function<QString(qsizetype from, qsizetype to)>;
+qsizetype NextPortion(qsizetype length, qsizetype start, const TextFetch &fetch);

@@ -140,7 +140,7 @@ private slots:
         QVERIFY(first.waitForFinished(10000));
     }
 
-    void freshUsersFirstRunWritesOnlyWindowPos()
+    void freshUsersFirstRunWritesOnlySlidersAndWindowPos()
     {
         QProcess p;
         StartProgram(p);
@@ -149,7 +149,12 @@ private slots:
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 0);
         QSettings s(SettingsFilePath(), QSettings::IniFormat);
-        QCOMPARE(s.allKeys(), QStringList({"WindowPos"}));
+        // The start-up applies the three voice sliders, which store their
+        // positions; the exit stores the placement. Nothing else is written.
+        QStringList keys = s.allKeys();
+        keys.sort();
+        QCOMPARE(keys, QStringList({"PitchPosition", "SpeedPosition", "VolumePosition", "WindowPos"}));
+        QCOMPARE(s.value("SpeedPosition").toInt(), 128);
         QCOMPARE(s.value("WindowPos").toByteArray().size(), 44);
     }
 };

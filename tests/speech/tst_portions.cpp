@@ -1,5 +1,6 @@
 #include "speech/Reading.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 // The portions a reading from `start` goes through, in order, until
@@ -26,6 +27,8 @@ private slots:
     void findSentenceEnd();
     void portions_data();
     void portions();
+    void windowedLikeWholeText_data();
+    void windowedLikeWholeText();
 };
 
 void TstPortions::findSentenceEnd_data()
@@ -113,6 +116,62 @@ void TstPortions::portions()
     QFETCH(int, start);
     QFETCH(QStringList, portions);
     QCOMPARE(PortionsFrom(text, start), portions);
+}
+
+// Texts longer than the window NextPortion fetches, built so that joining
+// chains, delimiter-free stretches and window edges fall everywhere.
+void TstPortions::windowedLikeWholeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxFetch");
+
+    QRandomGenerator rng(20261222);
+    auto randomText = [&](qsizetype size, int shortPercent, int longRunPercent) {
+        QString t;
+        while (t.size() < size) {
+            const int kind = int(rng.bounded(100));
+            if (kind < longRunPercent)
+                t += QString(SentenceWindow - 8 + int(rng.bounded(16)), u'ж');
+            else if (kind < longRunPercent + shortPercent)
+                t += QString(int(rng.bounded(15)), u'к');
+            else
+                t += QString(16 + int(rng.bounded(120)), u'с');
+            t += QStringLiteral(".!?;")[int(rng.bounded(4))];
+        }
+        return t;
+    };
+    QTest::newRow("sentences") << randomText(300000, 30, 0) << int(4 * SentenceWindow);
+    QTest::newRow("mostly short sentences") << randomText(300000, 95, 0) << -1;
+    QTest::newRow("long delimiter-free runs") << randomText(300000, 20, 20) << -1;
+    QTest::newRow("only short sentences") << randomText(200000, 100, 0) << -1;
+    QTest::newRow("no delimiter at all") << QString(100000, u'б') << int(4 * SentenceWindow);
+}
+
+void TstPortions::windowedLikeWholeText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxFetch);
+    qsizetype largest = 0;
+    const TextFetch fetch = [&](qsizetype from, qsizetype to) {
+        largest = qMax(largest, to - from);
+        return text.mid(from, to - from);
+    };
+    QRandomGenerator rng(7);
+    QList<qsizetype> starts{0, text.size() - 1, text.size()};
+    for (int i = 0; i < 200; ++i)
+        starts << qsizetype(rng.bounded(int(text.size())));
+    for (qsizetype s = 0; s < text.size();) { // every portion of a reading from the start
+        starts << s;
+        const qsizetype e = NextPortion(text, s);
+        QVERIFY(e > s);
+        s = e;
+    }
+    for (qsizetype s : starts) {
+        const qsizetype whole = NextPortion(text, s);
+        QCOMPARE(NextPortion(text.size(), s, fetch), whole);
+    }
+    if (maxFetch > 0)
+        QVERIFY2(largest <= maxFetch, qPrintable(QString::number(largest)));
 }
 
 QTEST_APPLESS_MAIN(TstPortions)

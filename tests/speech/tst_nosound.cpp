@@ -1,0 +1,46 @@
+// Without a sound server the speech set-up fails at once, never hangs, and
+// never starts a server of its own.
+#include "support/TestHome.h"
+#include "shell/AppState.h"
+#include "speech/AudioDestination.h"
+#include "speech/EngineSelection.h"
+#include "speech/SpeechObjects.h"
+
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestNoSound : public QObject {
+    Q_OBJECT
+private slots:
+    void setUpFailsFast()
+    {
+        ResetTestHome();
+        QTemporaryDir dir;
+        qputenv("PULSE_SERVER", ("unix:" + dir.filePath("none")).toUtf8());
+        AppState.ComInitialized = true;
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!SetUpSpeech());
+        QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!SpeechObjects.AudioDestination && !SpeechObjects.Engine);
+        QVERIFY(!QFile::exists(dir.filePath("none")));
+    }
+
+    void aServerThatNeverAnswersTimesOut()
+    {
+        QTemporaryDir dir;
+        QLocalServer silent;
+        QVERIFY(silent.listen(dir.filePath("native")));
+        qputenv("PULSE_SERVER", ("unix:" + dir.filePath("native")).toUtf8());
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!TAudioDestination::Connect(300));
+        QVERIFY2(t.elapsed() >= 250 && t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    }
+};
+
+QTEST_MAIN(TestNoSound)
+#include "tst_nosound.moc"
