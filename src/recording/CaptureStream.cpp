@@ -3,9 +3,12 @@
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
-#include <pulse/simple.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -30,64 +33,192 @@ MMRESULT FromPulseError(int e)
     }
 }
 
+void SignalLoop(pa_threaded_mainloop *loop) { pa_threaded_mainloop_signal(loop, 0); }
+
+void OnContextState(pa_context *, void *loop) { SignalLoop(static_cast<pa_threaded_mainloop *>(loop)); }
+void OnStreamState(pa_stream *, void *loop) { SignalLoop(static_cast<pa_threaded_mainloop *>(loop)); }
+void OnStreamRead(pa_stream *, std::size_t, void *loop)
+{
+    SignalLoop(static_cast<pa_threaded_mainloop *>(loop));
+}
+
+void Unref(pa_operation *op)
+{
+    if (op)
+        pa_operation_unref(op);
+}
+
 } // namespace
 
 std::unique_ptr<TCaptureStream> TCaptureStream::Open(const WAVEFORMATEX &format,
                                                      std::size_t fragmentBytes, MMRESULT &error)
 {
+    error = MMSYSERR_NOERROR;
     if (format.wFormatTag != WAVE_FORMAT_PCM || format.wBitsPerSample != 16
         || format.nChannels < 1 || format.nChannels > 2 || format.nSamplesPerSec == 0) {
         error = WAVERR_BADFORMAT;
         return nullptr;
     }
-    // Never start a server of our own: without one there is nothing to record.
-    switch (Probe()) {
-    case SoundInput::NoServer:
-        error = MMSYSERR_NODRIVER;
+    std::unique_ptr<TCaptureStream> s(new TCaptureStream);
+    s->loop_ = pa_threaded_mainloop_new();
+    if (!s->loop_ || pa_threaded_mainloop_start(s->loop_) < 0) {
+        error = MMSYSERR_NOMEM;
         return nullptr;
-    case SoundInput::NoSource:
-        error = MMSYSERR_BADDEVICEID;
-        return nullptr;
-    case SoundInput::Present:
-        break;
     }
+    pa_threaded_mainloop *loop = s->loop_;
+    pa_threaded_mainloop_lock(loop);
+    auto fail = [&](MMRESULT e) {
+        pa_threaded_mainloop_unlock(loop);
+        error = e;
+        return nullptr;
+    };
+
+    // Never start a server of our own: without one there is nothing to record.
+    s->context_ = pa_context_new(pa_threaded_mainloop_get_api(loop), "Ondravelix");
+    if (!s->context_)
+        return fail(MMSYSERR_NOMEM);
+    pa_context_set_state_callback(s->context_, OnContextState, loop);
+    if (pa_context_connect(s->context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return fail(FromPulseError(pa_context_errno(s->context_)));
+    for (;;) {
+        const pa_context_state_t st = pa_context_get_state(s->context_);
+        if (st == PA_CONTEXT_READY)
+            break;
+        if (!PA_CONTEXT_IS_GOOD(st))
+            return fail(FromPulseError(pa_context_errno(s->context_)));
+        pa_threaded_mainloop_wait(loop);
+    }
+
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_S16LE;
     spec.rate = format.nSamplesPerSec;
     spec.channels = std::uint8_t(format.nChannels);
+    s->stream_ = pa_stream_new(s->context_, "Recording", &spec, nullptr);
+    if (!s->stream_)
+        return fail(FromPulseError(pa_context_errno(s->context_)));
+    pa_stream_set_state_callback(s->stream_, OnStreamState, loop);
+    pa_stream_set_read_callback(s->stream_, OnStreamRead, loop);
     pa_buffer_attr attr{};
     attr.maxlength = std::uint32_t(-1);
     attr.tlength = std::uint32_t(-1);
     attr.prebuf = std::uint32_t(-1);
     attr.minreq = std::uint32_t(-1);
     attr.fragsize = std::uint32_t(fragmentBytes);
-    int e = 0;
-    pa_simple *s = pa_simple_new(nullptr, "Ondravelix", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
-                                 "Recording", &spec, nullptr, &attr, &e);
-    if (!s) {
-        error = FromPulseError(e);
-        return nullptr;
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    if (pa_stream_connect_record(s->stream_, "@DEFAULT_MONITOR@", &attr, flags) < 0)
+        return fail(FromPulseError(pa_context_errno(s->context_)));
+    for (;;) {
+        const pa_stream_state_t st = pa_stream_get_state(s->stream_);
+        if (st == PA_STREAM_READY)
+            break;
+        if (!PA_STREAM_IS_GOOD(st))
+            return fail(FromPulseError(pa_context_errno(s->context_)));
+        pa_threaded_mainloop_wait(loop);
     }
-    error = MMSYSERR_NOERROR;
-    return std::unique_ptr<TCaptureStream>(new TCaptureStream(s));
+    pa_threaded_mainloop_unlock(loop);
+    return s;
 }
 
 TCaptureStream::~TCaptureStream()
 {
-    pa_simple_free(stream_);
+    Dispose();
 }
 
-MMRESULT TCaptureStream::Read(void *data, std::size_t bytes)
+void TCaptureStream::Dispose()
 {
-    int e = 0;
-    if (pa_simple_read(stream_, data, bytes, &e) < 0)
-        return FromPulseError(e);
-    return MMSYSERR_NOERROR;
+    if (!loop_)
+        return;
+    pa_threaded_mainloop_lock(loop_);
+    if (stream_) {
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_read_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+    }
+    if (context_) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
 }
 
-void TCaptureStream::Flush()
+void TCaptureStream::SetRunning(bool running)
 {
-    pa_simple_flush(stream_, nullptr);
+    pa_threaded_mainloop_lock(loop_);
+    if (running) {
+        // Nothing from before the start.
+        if (fragment_)
+            pa_stream_drop(stream_);
+        fragment_ = nullptr;
+        fragmentSize_ = fragmentOffset_ = 0;
+        Unref(pa_stream_flush(stream_, nullptr, nullptr));
+    }
+    Unref(pa_stream_cork(stream_, running ? 0 : 1, nullptr, nullptr));
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+void TCaptureStream::Interrupt()
+{
+    pa_threaded_mainloop_lock(loop_);
+    interrupted_ = true;
+    pa_threaded_mainloop_signal(loop_, 0);
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+MMRESULT TCaptureStream::Read(void *data, std::size_t bytes, std::size_t &got)
+{
+    got = 0;
+    auto *out = static_cast<char *>(data);
+    MMRESULT result = MMSYSERR_NOERROR;
+    pa_threaded_mainloop_lock(loop_);
+    while (got < bytes) {
+        if (interrupted_) {
+            interrupted_ = false;
+            break;
+        }
+        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))
+            || !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
+            const int e = pa_context_errno(context_);
+            result = e ? FromPulseError(e) : MMSYSERR_NODRIVER;
+            break;
+        }
+        if (!fragment_ && fragmentSize_ == 0) {
+            const void *p = nullptr;
+            std::size_t n = 0;
+            if (pa_stream_peek(stream_, &p, &n) < 0) {
+                result = FromPulseError(pa_context_errno(context_));
+                break;
+            }
+            if (n == 0) {
+                pa_threaded_mainloop_wait(loop_);
+                continue;
+            }
+            if (!p) {   // a hole in the stream: nothing to copy
+                pa_stream_drop(stream_);
+                continue;
+            }
+            fragment_ = static_cast<const char *>(p);
+            fragmentSize_ = n;
+            fragmentOffset_ = 0;
+        }
+        const std::size_t n = std::min(bytes - got, fragmentSize_ - fragmentOffset_);
+        std::memcpy(out + got, fragment_ + fragmentOffset_, n);
+        got += n;
+        fragmentOffset_ += n;
+        if (fragmentOffset_ == fragmentSize_) {
+            pa_stream_drop(stream_);
+            fragment_ = nullptr;
+            fragmentSize_ = fragmentOffset_ = 0;
+        }
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    return result;
 }
 
 namespace {

@@ -35,6 +35,8 @@ TWaveInDevice::~TWaveInDevice()
             {
                 std::lock_guard g(lock_);
                 closing_ = true;
+                if (stream_)
+                    stream_->Interrupt();
             }
             changed_.notify_all();
             thread_.join();
@@ -107,9 +109,8 @@ MMRESULT TWaveInDevice::Start()
         std::lock_guard g(lock_);
         if (lost_)
             return MMSYSERR_NODRIVER;
-        if (!started_)
-            flushPending_ = true;   // nothing from before the start
         started_ = true;
+        stream_->SetRunning(true);
     }
     changed_.notify_all();
     return MMSYSERR_NOERROR;
@@ -121,6 +122,7 @@ MMRESULT TWaveInDevice::Reset()
         return MMSYSERR_HANDLEBUSY;
     std::unique_lock g(lock_);
     resetting_ = true;
+    stream_->Interrupt();
     changed_.notify_all();
     changed_.wait(g, [&] { return !resetting_; });
     return MMSYSERR_NOERROR;
@@ -133,6 +135,7 @@ MMRESULT TWaveInDevice::Close()
     {
         std::lock_guard g(lock_);
         closing_ = true;
+        stream_->Interrupt();
     }
     changed_.notify_all();
     thread_.join();
@@ -151,15 +154,17 @@ void TWaveInDevice::HandBack(WAVEHDR *h)
 
 void TWaveInDevice::Fill(WAVEHDR *h)
 {
+    // Returns full, or cut short by a reset, a close or the end of the stream.
     while (h->dwBytesRecorded < h->dwBufferLength && !resetting_ && !closing_) {
-        const std::size_t piece = std::min<std::size_t>(h->dwBufferLength - h->dwBytesRecorded,
-                                                        fragmentBytes_);
-        if (stream_->Read(h->lpData + h->dwBytesRecorded, piece) != MMSYSERR_NOERROR) {
+        std::size_t got = 0;
+        const MMRESULT e = stream_->Read(h->lpData + h->dwBytesRecorded,
+                                         h->dwBufferLength - h->dwBytesRecorded, got);
+        h->dwBytesRecorded += std::uint32_t(got);
+        if (e != MMSYSERR_NOERROR) {
             std::lock_guard g(lock_);
             lost_ = true;
             return;
         }
-        h->dwBytesRecorded += std::uint32_t(piece);
     }
 }
 
@@ -188,6 +193,7 @@ void TWaveInDevice::Run()
             std::deque<WAVEHDR *> back;
             back.swap(queue_);
             started_ = false;
+            stream_->SetRunning(false);
             g.unlock();
             for (WAVEHDR *h : back)
                 HandBack(h);
@@ -198,13 +204,9 @@ void TWaveInDevice::Run()
         }
         if (closing_)
             break;
-        const bool flush = flushPending_;
-        flushPending_ = false;
         WAVEHDR *h = queue_.front();
         queue_.pop_front();
         g.unlock();
-        if (flush)
-            stream_->Flush();
         Fill(h);
         bool lost;
         {
@@ -221,7 +223,7 @@ void TWaveInDevice::Run()
     for (WAVEHDR *h : queue_)
         h->dwFlags &= ~WHDR_INQUEUE;
     queue_.clear();
-    g.unlock();
     stream_.reset();
+    g.unlock();
     callback_(this, WIM_CLOSE, instance_, 0, 0);
 }

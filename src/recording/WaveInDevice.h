@@ -15,8 +15,9 @@ class TCaptureStream;
 // order on a thread of its own and reports each through the callback, on that
 // thread: WIM_OPEN once the stream is open, WIM_DATA for every filled block and
 // for every block handed back by Reset, WIM_LOST when the server goes away,
-// WIM_CLOSE when it closes. Reset and Close wait for the thread; called from
-// the callback they fail with MMSYSERR_HANDLEBUSY.
+// WIM_CLOSE when it closes. Reset and Close cut a block being filled short and
+// wait for the thread; called from the callback they fail with
+// MMSYSERR_HANDLEBUSY.
 class TWaveInDevice {
 public:
     using Callback = void (*)(TWaveInDevice *device, std::uint16_t msg, std::uintptr_t instance,
@@ -57,7 +58,6 @@ private:
     bool openDone_ = false;
     MMRESULT openResult_ = MMSYSERR_NOERROR;
     bool started_ = false;
-    bool flushPending_ = false;
     bool lost_ = false;
     std::atomic<bool> resetting_{false};
     std::atomic<bool> closing_{false};

@@ -2,6 +2,7 @@
 
 #include "support/TestHome.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <cmath>
@@ -84,6 +85,7 @@ private slots:
     void ringOrderAndRounding();
     void singleBuffer();
     void recordsWhatIsPlayed();
+    void stopWhileNothingFlows();
     void notOpen();
     // Last: the server stops serving clients.
     void serverGoesAway();
@@ -237,6 +239,29 @@ void TestWaveRecorder::serverGoesAway()
     r.Stop();
     QVERIFY(!r.Opened);
     QCOMPARE(r.Events().back().msg, WIM_CLOSE);
+}
+
+// A suspended output delivers no sound at all; a stop must not wait for it.
+void TestWaveRecorder::stopWhileNothingFlows()
+{
+    const QString sink = qEnvironmentVariable("ONDRAVELIX_PULSE_SINK");
+    TLoggingRecorder r(4410 * 2, 3);
+    SetFormat(r, 1);
+    QVERIFY(r.Open());
+    QVERIFY(r.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(r.Count(WIM_DATA) >= 1, 5000);
+    QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), sink, QStringLiteral("1")}), 0);
+    QTest::qWait(150);
+    const int before = r.Count(WIM_DATA);
+    QTest::qWait(300);
+    QCOMPARE(r.Count(WIM_DATA), before);   // nothing flows
+    QElapsedTimer t;
+    t.start();
+    r.Stop();
+    QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(r.Count(WIM_DATA) - before, 3);
+    QCOMPARE(r.Events().back().msg, WIM_CLOSE);
+    QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), sink, QStringLiteral("0")}), 0);
 }
 
 void TestWaveRecorder::notOpen()
