@@ -1,1 +1,4 @@
-# Sources of the dialogs subsystem: target_sources(ondravelix_core PRIVATE ...)
+# Sources of the dialogs subsystem.
+target_sources(ondravelix_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/PickColor.cpp
+)

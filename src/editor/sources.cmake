@@ -1,1 +1,10 @@
-# Sources of the editor subsystem: target_sources(ondravelix_core PRIVATE ...)
+# Sources of the editor subsystem.
+target_sources(ondravelix_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentPrompts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorSetup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LineEnds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlainView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RichTextCodec.cpp
+)

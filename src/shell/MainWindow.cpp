@@ -1,4 +1,5 @@
 #include "shell/MainWindow.h"
+#include "editor/DocumentFiles.h"
 #include "shell/Shutdown.h"
 
 #include <QApplication>
@@ -38,5 +39,8 @@ void TMainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
+    // The document is asked about first; Cancel keeps the program open.
+    if (!QuerySaveChanges())
+        return;
     Destroy();
 }

@@ -1,5 +1,9 @@
 #include "shell/Shutdown.h"
+<<<<<<< HEAD
 #include "recording/RecordingControl.h"
+=======
+#include "editor/EditorControl.h"
+>>>>>>> main
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowPlacement.h"
@@ -17,5 +21,10 @@ void Shutdown()
     // 7. speech: stops speaking and releases the engine objects.
     if (AppState.SpeechAvailable)
         ReleaseSpeech();
-    // 8-11. bars, menus and the editor follow as their owners add them.
+    // 8-10. bars and menus follow as their owners add them.
+    // 11. the editor.
+    if (AppState.EditorWindow) {
+        delete AppState.EditorWindow;
+        AppState.EditorWindow = nullptr;
+    }
 }

@@ -1,4 +1,5 @@
 #include "shell/Startup.h"
+#include "editor/EditorSetup.h"
 #include "recording/RecordingControl.h"
 #include "shell/AppState.h"
 #include "shell/CommandLine.h"
@@ -10,6 +11,7 @@
 #include "shell/ProcessPriority.h"
 #include "shell/SettingsCatalogue.h"
 #include "shell/SettingsStore.h"
+#include "shell/Shutdown.h"
 #include "shell/SignalClose.h"
 #include "shell/WindowPlacement.h"
 #include "speech/EngineList.h"
@@ -132,6 +134,12 @@ int RunOndravelix(int argc, char **argv)
     AppState.CurrentFile = NonameFile;
     if (!AppState.MainWindow->winId()) {
         StartupError(QStringLiteral("Невозможно создать основное окно программы."));
+        return 1;
+    }
+    // 10.4. The editor.
+    if (!CreateEditor(AppState.MainWindow)) {
+        StartupError(QStringLiteral("Невозможно создать окно RichEdit."));
+        Shutdown();
         return 1;
     }
 

@@ -1,0 +1,513 @@
+#include "editor/EditorControl.h"
+#include "editor/PlainView.h"
+#include "encodings/CodePageClipboard.h"
+#include "encodings/CodePages.h"
+#include "shell/AppState.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+// Line ends of any kind become the editor's single block break.
+QString ToEditorLines(QString text)
+{
+    QChar *p = text.data();
+    const qsizetype n = text.size();
+    qsizetype w = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = p[i];
+        if (c == QLatin1Char('\r')) {
+            p[w++] = QLatin1Char('\n');
+            if (i + 1 < n && p[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else {
+            p[w++] = c;
+        }
+    }
+    text.truncate(w);
+    return text;
+}
+
+bool IsTypable(QChar c)
+{
+    return c == QLatin1Char('\t')
+           || (c.unicode() >= 0x20 && c.unicode() != 0x7F && c.category() != QChar::Other_Control);
+}
+
+} // namespace
+
+EditorControl::EditorControl(QWidget *parent) : QWidget(parent)
+{
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    plain_ = new TPlainView(this);
+    richView_ = new QTextEdit(this);
+    richView_->setAcceptRichText(true);
+    for (QAbstractScrollArea *view : {static_cast<QAbstractScrollArea *>(plain_),
+                                      static_cast<QAbstractScrollArea *>(richView_)}) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        view->setAcceptDrops(false);
+        view->viewport()->setAcceptDrops(false);
+        view->setFrameShape(QFrame::StyledPanel);
+        stack_->addWidget(view);
+    }
+    plain_->setTabChangesFocus(false);
+    plain_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    richView_->setLineWrapMode(QTextEdit::NoWrap);
+    SetRich(false);
+}
+
+EditorControl::~EditorControl() = default;
+
+void EditorControl::SetRich(bool rich)
+{
+    const bool hadFocus = View()->hasFocus();
+    rich_ = rich;
+    stack_->setCurrentWidget(View());
+    setFocusProxy(View());
+    ConnectDocument();
+    if (hadFocus)
+        View()->setFocus();
+}
+
+void EditorControl::ConnectDocument()
+{
+    disconnect(modifiedConnection_);
+    modifiedConnection_ = connect(Document(), &QTextDocument::modificationChanged, this,
+                                  &EditorControl::modificationChanged);
+}
+
+QAbstractScrollArea *EditorControl::View() const
+{
+    if (rich_)
+        return richView_;
+    return plain_;
+}
+
+QWidget *EditorControl::Viewport() const { return View()->viewport(); }
+
+QTextDocument *EditorControl::Document() const
+{
+    return rich_ ? richView_->document() : plain_->document();
+}
+
+QTextCursor EditorControl::TextCursor() const
+{
+    return rich_ ? richView_->textCursor() : plain_->textCursor();
+}
+
+void EditorControl::SetTextCursor(const QTextCursor &cursor)
+{
+    if (rich_)
+        richView_->setTextCursor(cursor);
+    else
+        plain_->setTextCursor(cursor);
+}
+
+QRect EditorControl::CursorRect(const QTextCursor &cursor) const
+{
+    return rich_ ? richView_->cursorRect(cursor) : plain_->cursorRect(cursor);
+}
+
+void EditorControl::EnsureCursorVisible()
+{
+    if (rich_)
+        richView_->ensureCursorVisible();
+    else
+        plain_->ensureCursorVisible();
+}
+
+bool EditorControl::IsReadOnly() const
+{
+    return rich_ ? richView_->isReadOnly() : plain_->isReadOnly();
+}
+
+void EditorControl::SetReadOnly(bool readOnly)
+{
+    plain_->setReadOnly(readOnly);
+    richView_->setReadOnly(readOnly);
+}
+
+QList<QTextEdit::ExtraSelection> EditorControl::ExtraSelections() const
+{
+    return rich_ ? richView_->extraSelections() : plain_->extraSelections();
+}
+
+void EditorControl::SetExtraSelections(const QList<QTextEdit::ExtraSelection> &selections)
+{
+    if (rich_)
+        richView_->setExtraSelections(selections);
+    else
+        plain_->setExtraSelections(selections);
+}
+
+bool EditorControl::IsModified() const { return Document()->isModified(); }
+
+void EditorControl::SetModified(bool modified) { Document()->setModified(modified); }
+
+void EditorControl::SetOverwriteMode(bool on)
+{
+    overwrite_ = on;
+    plain_->setOverwriteMode(on);
+    richView_->setOverwriteMode(on);
+}
+
+bool EditorControl::WordWrap() const { return plain_->lineWrapMode() != QPlainTextEdit::NoWrap; }
+
+void EditorControl::SetWordWrap(bool wrap)
+{
+    plain_->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    richView_->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+}
+
+void EditorControl::ClearUndoHistory() { Document()->clearUndoRedoStacks(); }
+
+QString EditorControl::DisplayText(QByteArrayView bytes) const
+{
+    return ToEditorLines(DecodeForDisplay(bytes, display_));
+}
+
+void EditorControl::SetPlainBytes(QByteArrayView bytes, Encoding display)
+{
+    display_ = display;
+    QString text = DecodeForDisplay(bytes, display_);
+    if (text.size() == bytes.size()) {
+        lineEnds_.Record(bytes, text);
+    } else {
+        // A table that does not give one character per byte: keep the line
+        // ends from the bytes and decode line by line.
+        QString scratch(bytes.size(), QLatin1Char(' '));
+        lineEnds_.Record(bytes, scratch);
+        text = ToEditorLines(std::move(text));
+    }
+    const bool wasReadOnly = plain_->isReadOnly();
+    plain_->setReadOnly(false);
+    plain_->setPlainText(text);
+    plain_->setReadOnly(wasReadOnly);
+    plain_->document()->clearUndoRedoStacks();
+    plain_->document()->setModified(false);
+}
+
+QByteArray EditorControl::PlainBytes(TLineEnds *after) const
+{
+    QByteArray lines;
+    std::vector<qsizetype> starts;
+    const QTextDocument *doc = plain_->document();
+    starts.reserve(size_t(doc->blockCount()));
+    lines.reserve(doc->characterCount());
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        starts.push_back(lines.size());
+        lines.append(EncodeForDisplay(b.text(), display_));
+    }
+    return lineEnds_.Join(lines, starts, after);
+}
+
+void EditorControl::SetDisplayEncoding(Encoding display)
+{
+    if (display == display_)
+        return;
+    // The bytes stay; only the characters that show them change.
+    QTextDocument *doc = plain_->document();
+    QByteArray bytes;
+    bytes.reserve(doc->characterCount());
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b != doc->begin())
+            bytes.append('\n');
+        bytes.append(EncodeForDisplay(b.text(), display_));
+    }
+    display_ = display;
+    const QTextCursor old = plain_->textCursor();
+    const int anchor = old.anchor(), position = old.position();
+    const int vscroll = plain_->verticalScrollBar()->value();
+    const int hscroll = plain_->horizontalScrollBar()->value();
+    const bool modified = doc->isModified();
+    const bool wasReadOnly = plain_->isReadOnly();
+    plain_->setReadOnly(false);
+    plain_->setPlainText(DecodeForDisplay(bytes, display_));
+    plain_->setReadOnly(wasReadOnly);
+    QTextCursor c(doc);
+    c.setPosition(qMin(anchor, doc->characterCount() - 1));
+    c.setPosition(qMin(position, doc->characterCount() - 1), QTextCursor::KeepAnchor);
+    plain_->setTextCursor(c);
+    plain_->verticalScrollBar()->setValue(vscroll);
+    plain_->horizontalScrollBar()->setValue(hscroll);
+    doc->clearUndoRedoStacks();
+    doc->setModified(modified);
+}
+
+QByteArray EditorControl::SelectedBytes() const
+{
+    const QString text = plain_->textCursor().selectedText();
+    const QByteArrayView end = TLineEnds::EndBytes(lineEnds_.Dominant());
+    QByteArray out;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype brk = text.indexOf(QChar::ParagraphSeparator, from);
+        out.append(EncodeForDisplay(QStringView(text).sliced(from, (brk < 0 ? text.size() : brk) - from),
+                                    display_));
+        if (brk < 0)
+            break;
+        out.append(end);
+        from = brk + 1;
+    }
+    return out;
+}
+
+void EditorControl::ReplaceSelection(QByteArrayView bytes)
+{
+    QTextCursor c = TextCursor();
+    c.insertText(DisplayText(bytes));
+    SetTextCursor(c);
+}
+
+void EditorControl::SetRichDocument(QTextDocument *document)
+{
+    document->setParent(richView_);   // dropped with the next one
+    richView_->setDocument(document);
+    document->clearUndoRedoStacks();
+    document->setModified(false);
+    if (rich_)
+        ConnectDocument();
+}
+
+void EditorControl::SetDisplayFont(const QFont &font, const QColor &text)
+{
+    plain_->setFont(font);
+    plain_->document()->setDefaultFont(font);
+    QPalette p = plain_->palette();
+    p.setColor(QPalette::Text, text);
+    plain_->setPalette(p);
+}
+
+void EditorControl::SetBackground(const QColor &colour)
+{
+    for (QAbstractScrollArea *view : {static_cast<QAbstractScrollArea *>(plain_),
+                                      static_cast<QAbstractScrollArea *>(richView_)}) {
+        QPalette p = view->palette();
+        p.setColor(QPalette::Base, colour);
+        view->setPalette(p);
+    }
+}
+
+void EditorControl::SetAcceleratorLookup(std::function<int(const QKeyEvent &)> lookup)
+{
+    lookup_ = std::move(lookup);
+}
+
+void EditorControl::PostUpdatePosition()
+{
+    QMetaObject::invokeMethod(this, &EditorControl::updatePosition, Qt::QueuedConnection);
+}
+
+QString EditorControl::ClipboardTextOfSelection() const
+{
+    // Other programs get the letters the bytes stand for in the document's
+    // code page; line breaks travel as '\n'.
+    QByteArray bytes = SelectedBytes();
+    if (bytes.isEmpty())
+        return {};
+    const QByteArrayView end = TLineEnds::EndBytes(lineEnds_.Dominant());
+    bytes.replace(QByteArray(end.data(), end.size()), QByteArrayLiteral("\n"));
+    return ClipboardTextFromDocument(bytes, AppState.CurrentEncoding);
+}
+
+void EditorControl::Copy()
+{
+    if (rich_) {
+        richView_->copy();
+        return;
+    }
+    const QString text = ClipboardTextOfSelection();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void EditorControl::PasteText(const QString &text)
+{
+    if (AppState.Speaking || IsReadOnly() || rich_)
+        return;
+    const QByteArray bytes = DocumentBytesFromClipboard(text, AppState.CurrentEncoding);
+    ReplaceSelection(bytes);
+    plain_->ensureCursorVisible();
+    PostUpdatePosition();
+}
+
+void EditorControl::Paste()
+{
+    if (AppState.Speaking)
+        return;
+    if (rich_) {
+        richView_->paste();
+        return;
+    }
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    if (data && data->hasText())
+        PasteText(data->text());
+}
+
+void EditorControl::Delete()
+{
+    if (IsReadOnly())
+        return;
+    QTextCursor c = TextCursor();
+    c.removeSelectedText();
+    SetTextCursor(c);
+}
+
+void EditorControl::Cut()
+{
+    Copy();
+    Delete();
+}
+
+void EditorControl::SelectAll()
+{
+    if (rich_)
+        richView_->selectAll();
+    else
+        plain_->selectAll();
+}
+
+void EditorControl::TypeText(const QString &text)
+{
+    for (QChar c : text)
+        TypeCharacter(c);
+}
+
+void EditorControl::TypeCharacter(QChar ch)
+{
+    if (IsReadOnly())
+        return;
+    QTextCursor cur = TextCursor();
+    // The keyboard delivers Windows-1251; a character without a form there
+    // arrives as "?".
+    const QByteArray asWin1251 = UnicodeToWin1251(QStringView(&ch, 1));
+    const auto c = static_cast<unsigned char>(asWin1251.isEmpty() ? '?' : asWin1251.at(0));
+    if (!(c == '\t' || (c >= 0x20 && c <= 0x7E) || c >= 0x80))
+        return;
+    if (cur.hasSelection()) {
+        // A line break that ends the selected text survives typing over it.
+        const int start = cur.selectionStart(), end = cur.selectionEnd();
+        if (end - start >= 2 && Document()->characterAt(end - 1) == QChar::ParagraphSeparator) {
+            cur.setPosition(start);
+            cur.setPosition(end - 1, QTextCursor::KeepAnchor);
+        }
+    } else if (overwrite_ && !cur.atBlockEnd()) {
+        cur.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    }
+    if (rich_) {
+        cur.insertText(QString(ch));
+    } else {
+        const char byte = c > 0x7F ? CharFromWin1251(char(c), AppState.CurrentEncoding) : char(c);
+        cur.insertText(DecodeForDisplay(QByteArrayView(&byte, 1), display_));
+    }
+    SetTextCursor(cur);
+    EnsureCursorVisible();
+}
+
+bool EditorControl::HandleKey(QKeyEvent *event)
+{
+    if (lookup_) {
+        if (const int command = lookup_(*event); command > 0) {
+            emit commandRequested(command);
+            return true;
+        }
+    }
+    if (event->key() == Qt::Key_Insert && !(event->modifiers() & Qt::ControlModifier)) {
+        SetOverwriteMode(!overwrite_);
+        AppState.OverwriteMode = overwrite_;
+        emit overwriteModeChanged(overwrite_);
+        PostUpdatePosition();
+        return true;
+    }
+    PostUpdatePosition();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (!rich_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        // Every line break is a line of its own, never a break inside a line.
+        if (!IsReadOnly()) {
+            QTextCursor cur = plain_->textCursor();
+            cur.insertBlock();
+            plain_->setTextCursor(cur);
+            plain_->ensureCursorVisible();
+        }
+        return true;
+    }
+    const QString text = event->text();
+    if (text.isEmpty() || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)))
+        return false;
+    for (QChar c : text)
+        if (!IsTypable(c))
+            return false;
+    TypeText(text);
+    return true;
+}
+
+bool EditorControl::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool isView = watched == plain_ || watched == richView_;
+    const bool isViewport = watched == plain_->viewport() || watched == richView_->viewport();
+    if (!isView && !isViewport)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        if (isView && lookup_) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (lookup_(*key) > 0) {
+                key->accept();   // the key comes to us, not to a window shortcut
+                return true;
+            }
+        }
+        break;
+    case QEvent::KeyPress:
+        if (isView)
+            return HandleKey(static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::InputMethod:
+        if (isView) {
+            auto *im = static_cast<QInputMethodEvent *>(event);
+            if (im->preeditString().isEmpty() && !im->commitString().isEmpty()
+                && im->replacementLength() == 0) {
+                TypeText(im->commitString());
+                PostUpdatePosition();
+                return true;
+            }
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (isViewport) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::RightButton) {
+                if (event->type() == QEvent::MouseButtonPress)
+                    emit contextMenuRequested(mouse->globalPosition().toPoint());
+                return true;   // the caret stays where it was
+            }
+            if (mouse->button() == Qt::LeftButton)
+                PostUpdatePosition();
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (isViewport && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+            return true;
+        break;
+    case QEvent::ContextMenu:
+        if (static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard)
+            emit contextMenuRequested(Viewport()->mapToGlobal(CursorRect(TextCursor()).bottomLeft()));
+        return true;   // a mouse request was answered on the press
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

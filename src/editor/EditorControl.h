@@ -1,0 +1,124 @@
+#pragma once
+#include "editor/LineEnds.h"
+#include "encodings/Encoding.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPoint>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QWidget>
+#include <functional>
+
+class QAbstractScrollArea;
+class QKeyEvent;
+class QStackedLayout;
+class QTextDocument;
+class TPlainView;
+
+// The one text area of the main window. A plain-text document is held as its
+// bytes: they are shown one character per byte through the display table of
+// the current code page, line ends and all other bytes kept, so an unchanged
+// document gives back exactly the bytes it was loaded from. A rich-text
+// document lives in a rich view of its own.
+//
+// All keyboard and mouse input passes here first: keys that the accelerator
+// lookup maps to a command are sent as commandRequested and go no further;
+// typed characters are converted into the document's code page; every key and
+// left click posts updatePosition; a right click asks for the context menu
+// without moving the caret.
+class EditorControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditorControl(QWidget *parent = nullptr);
+    ~EditorControl() override;
+
+    // Which view holds the document: the rich one for RichText documents.
+    bool IsRich() const { return rich_; }
+    void SetRich(bool rich);
+
+    // The active view and what other parts of the program work with. The
+    // rich document is replaced by every rich load: ask for it when needed.
+    QAbstractScrollArea *View() const;
+    QWidget *Viewport() const;
+    QTextDocument *Document() const;
+    QTextCursor TextCursor() const;
+    void SetTextCursor(const QTextCursor &cursor);
+    QRect CursorRect(const QTextCursor &cursor) const;
+    void EnsureCursorVisible();
+    bool IsReadOnly() const;
+    void SetReadOnly(bool readOnly);
+    QList<QTextEdit::ExtraSelection> ExtraSelections() const;
+    void SetExtraSelections(const QList<QTextEdit::ExtraSelection> &selections);
+    bool IsModified() const;
+    void SetModified(bool modified);
+    bool OverwriteMode() const { return overwrite_; }
+    void SetOverwriteMode(bool on);
+    bool WordWrap() const;
+    void SetWordWrap(bool wrap);
+    void ClearUndoHistory();
+
+    // The plain document. Bytes are shown through the table of display; the
+    // table can change without a byte of the document changing.
+    Encoding DisplayEncoding() const { return display_; }
+    void SetDisplayEncoding(Encoding display);
+    // Replaces the document (no undo, not modified), shown through display.
+    void SetPlainBytes(QByteArrayView bytes, Encoding display);
+    // The document's bytes now. after receives the line-end record of those
+    // bytes; give it to SetLineEnds once they are safely written.
+    QByteArray PlainBytes(TLineEnds *after = nullptr) const;
+    void SetLineEnds(TLineEnds ends) { lineEnds_ = std::move(ends); }
+    QByteArray SelectedBytes() const;
+    void ReplaceSelection(QByteArrayView bytes);
+
+    // The rich document, replaced as a whole (the old one is dropped).
+    void SetRichDocument(QTextDocument *document);
+
+    void SetDisplayFont(const QFont &font, const QColor &text);
+    void SetBackground(const QColor &colour);
+
+    // Keys mapped to a command number (> 0) while the editor has the focus.
+    void SetAcceleratorLookup(std::function<int(const QKeyEvent &)> lookup);
+
+    // Editing commands 1, 2, 3, 6, 51.
+    void Cut();
+    void Copy();
+    void Paste();
+    void Delete();
+    void SelectAll();
+
+    // Typing, as if the characters came from the keyboard.
+    void TypeText(const QString &text);
+    // The position parts of the status bar are to be refreshed (queued).
+    void PostUpdatePosition();
+
+signals:
+    void commandRequested(int command);
+    void updatePosition();                // posted after every key and left click
+    void contextMenuRequested(QPoint globalPos);
+    void overwriteModeChanged(bool on);   // Insert flipped the mode
+    void modificationChanged(bool modified);
+    void displayFontApplied();            // the code-page label and checks follow
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class TPlainView;
+    bool HandleKey(QKeyEvent *event);
+    void TypeCharacter(QChar ch);
+    void ConnectDocument();
+    QString DisplayText(QByteArrayView bytes) const;
+    QString ClipboardTextOfSelection() const;
+    void PasteText(const QString &text);
+
+    QStackedLayout *stack_ = nullptr;
+    TPlainView *plain_ = nullptr;
+    QTextEdit *richView_ = nullptr;
+    bool rich_ = false;
+    bool overwrite_ = false;
+    Encoding display_ = Win1251;
+    TLineEnds lineEnds_;
+    std::function<int(const QKeyEvent &)> lookup_;
+    QMetaObject::Connection modifiedConnection_;
+};

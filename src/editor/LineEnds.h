@@ -1,0 +1,43 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// The line ends of a plain-text document as they were in its file. The editor
+// holds lines without their ends; this record gives each line back the end it
+// had (CR LF, LF, lone CR, or none after the last line), also after edits
+// elsewhere: the current lines are matched against the recorded ones by their
+// bytes, and only lines without a match get the end that dominates the file.
+class TLineEnds {
+public:
+    enum End : std::uint8_t { None = 0, Lf = 1, Cr = 2, CrLf = 3 };
+
+    TLineEnds();   // an empty document: one empty line, CR LF for new lines
+
+    // Records the lines of bytes and turns text, their display form (one
+    // character per byte), into the editor's form in place: every line end
+    // becomes a single '\n'.
+    void Record(QByteArrayView bytes, QString &text);
+
+    // Lines as the editor holds them now (bytes without ends, one after the
+    // other, each starting at its entry of lineStarts) → the document's bytes.
+    // after, when given, receives the record of the result, so that once those
+    // bytes are saved a later save keeps the same ends again.
+    QByteArray Join(QByteArrayView lineBytes, const std::vector<qsizetype> &lineStarts,
+                    TLineEnds *after = nullptr) const;
+
+    End Dominant() const { return dominant_; }
+    qsizetype LineCount() const { return qsizetype(hashes_.size()); }
+
+    static QByteArrayView EndBytes(End e);
+
+private:
+    static std::uint64_t Hash(QByteArrayView line);
+    void Recount();
+
+    std::vector<std::uint64_t> hashes_;   // one per line
+    std::vector<End> ends_;               // the end after each line; the last is None
+    End dominant_ = CrLf;
+};

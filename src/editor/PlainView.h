@@ -1,0 +1,20 @@
+#pragma once
+#include <QPlainTextEdit>
+
+class EditorControl;
+
+// The view of a plain-text document. Text leaves it for the clipboard and
+// enters it from there only through the editor's code-page conversions.
+class TPlainView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TPlainView(EditorControl *editor);
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    EditorControl *editor_;
+};

@@ -1,0 +1,40 @@
+#pragma once
+#include "encodings/Encoding.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QTextEdit;
+
+// "Выбор шрифта.": edits the stored display font of one code page. The sample
+// shows the same bytes through the table of the chosen character set, so the
+// user sees which set makes them read as Пример.
+class TFontDialog : public QDialog {
+    Q_OBJECT
+public:
+    TFontDialog(Encoding e, QWidget *parent = nullptr);
+
+    QComboBox *FaceBox() const { return face_; }
+    QComboBox *CharSetBox() const { return charSet_; }
+    QComboBox *SizeBox() const { return size_; }
+    QCheckBox *BoldBox() const { return bold_; }
+    QCheckBox *ItalicBox() const { return italic_; }
+    QTextEdit *Sample() const { return sample_; }
+
+    void accept() override;   // stores the choice
+
+private:
+    void FormatSample();
+    int ChosenSize() const;
+    int ChosenCharSet() const;
+    int ChosenEffects() const;
+
+    Encoding encoding_;
+    QTextEdit *sample_;
+    QComboBox *face_, *charSet_, *size_;
+    QCheckBox *bold_, *italic_;
+};
+
+// Commands 56-58: the font dialog for page command − 56; OK applies it.
+void ChooseDisplayFont(int command);

@@ -1,0 +1,353 @@
+#include "EditorFixture.h"
+
+#include "editor/DocumentFiles.h"
+#include "encodings/CodePages.h"
+#include "encodings/SetEncoding.h"
+#include "shell/MainWindow.h"
+#include "shell/SettingsStore.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+// The "user" bits say what this process may do, not what the file's mode is.
+const QFile::Permissions UserBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+
+class TestDocumentFiles : public QObject {
+    Q_OBJECT
+    EditorFixture f;
+    QTemporaryDir dir;
+
+    QString Path(const QString &name) const { return dir.filePath(name); }
+
+    // Puts a string of Windows-1251 text into the document as if typed.
+    void TypeWin1251(const QString &text) { f.Editor().TypeText(text); }
+
+private slots:
+    void init() { f.SetUp(); }
+    void cleanup() { f.TearDown(); }
+    void cleanupTestCase() { delete AppState.MainWindow; }
+
+    void unchangedDocumentSavesSameBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n");
+        QTest::newRow("LF") << QByteArray("one\ntwo\n");
+        QTest::newRow("lone CR") << QByteArray("one\rtwo\r");
+        QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd\n\r\n\r\r\n");
+        QTest::newRow("no final line end") << QByteArray("first\r\nlast");
+        QTest::newRow("only line ends") << QByteArray("\n\n\r\r\n\r");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("NUL bytes") << QByteArray("\0a\0\r\n\0\0", 7);
+        QTest::newRow("0x1A and controls") << QByteArray("text\x1a\x1c\x7f\x01\t\x0b\x0c end\x1a");
+        QTest::newRow("KOI8-R words") << QByteArray("\xf0\xd2\xc9\xcd\xc5\xd2 \xf4\xc5\xcb\xd3\xd4\r\n");
+        QTest::newRow("no-break spaces") << QByteArray("\xa0\xff\x9a x\xa0\n");
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        QTest::newRow("all 256 bytes") << all;
+        QByteArray twice = all + "\r\n" + all;
+        std::reverse(twice.begin(), twice.end());
+        QTest::newRow("all 256 bytes backwards") << twice;
+    }
+    void unchangedDocumentSavesSameBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = Path(QStringLiteral("doc.txt"));
+        QVERIFY(WriteBytes(path, bytes));
+        QVERIFY(LoadDocument(path, PlainText));
+        QCOMPARE(AppState.CurrentEncoding, GuessEncoding(bytes.left(4092)));
+        QVERIFY(!f.Editor().IsModified());
+        // Showing the bytes in every page never changes them.
+        for (Encoding e : {AppState.CurrentEncoding, Win1251, Dos866, Koi8r, Win1251}) {
+            SetEncoding(e);
+            QVERIFY(!f.Editor().IsModified());
+            QVERIFY(WriteBytes(path, "something else"));
+            QVERIFY(SaveDocument());
+            QCOMPARE(ReadBytes(path), bytes);
+        }
+        QVERIFY(f.messages.isEmpty());
+    }
+
+    void koi8FileShowsKoi8Letters()
+    {
+        const QString path = Path(QStringLiteral("koi.txt"));
+        QVERIFY(WriteBytes(path, "\xf0\xd2\xc9\xcd\xc5\xd2 \xf4\xc5\xcb\xd3\xd4"));
+        QVERIFY(LoadDocument(path, PlainText));
+        QCOMPARE(AppState.CurrentEncoding, Koi8r);
+        QCOMPARE(f.Shown(), QStringLiteral("Пример Текст"));
+    }
+
+    void editedDocumentKeepsUntouchedLineEnds()
+    {
+        const QString path = Path(QStringLiteral("mixed.txt"));
+        QVERIFY(WriteBytes(path, "one\r\ntwo\nthree\rfour\n"));
+        QVERIFY(LoadDocument(path, PlainText));
+        QTextCursor c(f.Editor().Document()->findBlockByNumber(1));
+        c.movePosition(QTextCursor::EndOfBlock);
+        f.Editor().SetTextCursor(c);
+        TypeWin1251(QStringLiteral("X"));            // an edited line keeps its end
+        c = QTextCursor(f.Editor().Document()->findBlockByNumber(2));
+        c.movePosition(QTextCursor::EndOfBlock);
+        c.insertBlock();                             // a new line gets the dominant end
+        c.insertText(QStringLiteral("new"));
+        QVERIFY(f.Editor().IsModified());
+        QVERIFY(SaveDocument());
+        QCOMPARE(ReadBytes(path), QByteArray("one\r\ntwoX\nthree\rnew\nfour\n"));
+        QVERIFY(!f.Editor().IsModified());
+
+        // After the save the written ends are the ones kept.
+        c = QTextCursor(f.Editor().Document()->findBlockByNumber(0));
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        QVERIFY(SaveDocument());
+        QCOMPARE(ReadBytes(path), QByteArray("\r\ntwoX\nthree\rnew\nfour\n"));
+    }
+
+    void failedLoadLeavesPreviousDocument_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("missing file") << QStringLiteral("/nonexistent/dir/x.txt") << false;
+        QTest::newRow("a directory") << QStringLiteral("/tmp") << false;
+        // Readable to open, failing on the first read.
+        QTest::newRow("read error") << QStringLiteral("/proc/self/mem") << true;
+    }
+    void failedLoadLeavesPreviousDocument()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, reported);
+        const QString good = Path(QStringLiteral("good.txt"));
+        QVERIFY(WriteBytes(good, "kept text\r\n"));
+        QVERIFY(LoadDocument(good, 3));
+        TypeWin1251(QStringLiteral("!"));
+        QVERIFY(!LoadDocument(path, PlainText));
+        QCOMPARE(f.messages.size(), reported ? 1 : 0);
+        QCOMPARE(AppState.CurrentFile, good);
+        QCOMPARE(AppState.DocumentFormat, 3u);
+        QCOMPARE(f.Shown(), QStringLiteral("!kept text\n"));
+        QVERIFY(f.Editor().IsModified());
+    }
+
+    void fileOverTheTextLimitIsRefused()
+    {
+        AppState.EditorTextLimit = 100;
+        const QString exact = Path(QStringLiteral("exact.txt")), over = Path(QStringLiteral("over.txt"));
+        QVERIFY(WriteBytes(exact, QByteArray(100, 'a')));
+        QVERIFY(WriteBytes(over, QByteArray(101, 'b')));
+        QVERIFY(LoadDocument(exact, PlainText));
+        QVERIFY(!LoadDocument(over, PlainText));
+        QVERIFY(f.messages.isEmpty());
+        QCOMPARE(AppState.CurrentFile, exact);
+        QCOMPARE(f.Shown(), QString(100, QLatin1Char('a')));
+    }
+
+    void failedWriteLeavesFileAsItWas()
+    {
+        // A write that fails midway: the file size limit of the process.
+        const QString path = Path(QStringLiteral("limit.txt"));
+        QVERIFY(WriteBytes(path, "original\r\n"));
+        QVERIFY(LoadDocument(path, PlainText));
+        f.Editor().ReplaceSelection(QByteArray(20000, 'x'));
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const bool saved = SaveDocument();
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(!saved);
+        QCOMPARE(f.messages.size(), 1);
+        QCOMPARE(f.messages.first(), QString::fromLocal8Bit(strerror(EFBIG)));
+        QCOMPARE(ReadBytes(path), QByteArray("original\r\n"));
+        QVERIFY(f.Editor().IsModified());
+        // No temporary file is left behind.
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("limit.txt*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("limit.txt")});
+    }
+
+    void fullDiskLeavesFileAsItWas()
+    {
+        QTemporaryDir mount;
+        if (geteuid() != 0
+            || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                           QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                                           QStringLiteral("tmpfs"), mount.path()}) != 0)
+            QSKIP("no tmpfs can be mounted here");
+        const QString path = mount.filePath(QStringLiteral("full.txt"));
+        QVERIFY(WriteBytes(path, "original"));
+        QVERIFY(LoadDocument(path, PlainText));
+        // Fill what is left of the disk.
+        QFile filler(mount.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(4096, 'f')) == 4096 && filler.flush()) {
+        }
+        filler.close();
+        f.Editor().ReplaceSelection(QByteArray(8192, 'y'));
+        const bool saved = SaveDocument();
+        const QByteArray after = ReadBytes(path);
+        QProcess::execute(QStringLiteral("umount"), {mount.path()});
+        QVERIFY(!saved);
+        QCOMPARE(f.messages.size(), 1);
+        QCOMPARE(after, QByteArray("original"));
+        QVERIFY(f.Editor().IsModified());
+    }
+
+    void unwritablePlaceIsReported()
+    {
+        // The folder of the file is gone: nothing can be created there.
+        const QString path = Path(QStringLiteral("gone/doc.txt"));
+        QVERIFY(QDir().mkpath(Path(QStringLiteral("gone"))));
+        QVERIFY(WriteBytes(path, "x"));
+        QVERIFY(LoadDocument(path, PlainText));
+        QVERIFY(QDir(Path(QStringLiteral("gone"))).removeRecursively());
+        TypeWin1251(QStringLiteral("y"));
+        QVERIFY(!SaveDocument());
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(f.Editor().IsModified());
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void readOnlyFileAsksBeforeOverwriting()
+    {
+        const QString path = Path(QStringLiteral("ro.txt"));
+        QVERIFY(WriteBytes(path, "old"));
+        QVERIFY(LoadDocument(path, PlainText));
+        const auto readOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(path, readOnly));
+        TypeWin1251(QStringLiteral("new "));
+
+        f.answer = PromptAnswer::No;
+        QVERIFY(!SaveDocument());
+        QCOMPARE(f.questions, QStringList{QStringLiteral("Файл: ") + path
+                                          + QStringLiteral(" : только для чтения\nПерезаписать?")});
+        QCOMPARE(ReadBytes(path), QByteArray("old"));
+        QVERIFY(f.Editor().IsModified());
+
+        f.answer = PromptAnswer::Yes;
+        QVERIFY(SaveDocument());
+        QCOMPARE(ReadBytes(path), QByteArray("new old"));
+        QCOMPARE(QFile::permissions(path) & ~UserBits, readOnly & ~UserBits);
+        QVERIFY(!f.Editor().IsModified());
+    }
+
+    void saveKeepsPermissionsOfTheFile()
+    {
+        const QString path = Path(QStringLiteral("perm.txt"));
+        QVERIFY(WriteBytes(path, "x"));
+        const auto perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                           | QFile::ExeOwner | QFile::ExeUser | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(path, perms));
+        QVERIFY(LoadDocument(path, PlainText));
+        TypeWin1251(QStringLiteral("y"));
+        QVERIFY(SaveDocument());
+        QCOMPARE(QFile::permissions(path) & ~UserBits, perms & ~UserBits);
+    }
+
+    void saveThroughSymbolicLinkWritesTheTarget()
+    {
+        const QString target = Path(QStringLiteral("target.txt")), link = Path(QStringLiteral("link.txt"));
+        QVERIFY(WriteBytes(target, "t"));
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(LoadDocument(link, PlainText));
+        TypeWin1251(QStringLiteral("s"));
+        QVERIFY(SaveDocument());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(ReadBytes(target), QByteArray("st"));
+    }
+
+    void querySaveChangesAnswers_data()
+    {
+        QTest::addColumn<bool>("modify");
+        QTest::addColumn<PromptAnswer>("answer");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QByteArray>("onDisk");
+        QTest::newRow("unchanged") << false << PromptAnswer::Cancel << true << false << QByteArray("abc");
+        QTest::newRow("Cancel") << true << PromptAnswer::Cancel << false << true << QByteArray("abc");
+        QTest::newRow("No") << true << PromptAnswer::No << true << true << QByteArray("abc");
+        QTest::newRow("Yes") << true << PromptAnswer::Yes << true << true << QByteArray("Zabc");
+    }
+    void querySaveChangesAnswers()
+    {
+        QFETCH(bool, modify);
+        QFETCH(PromptAnswer, answer);
+        QFETCH(bool, result);
+        QFETCH(bool, asked);
+        QFETCH(QByteArray, onDisk);
+        const QString path = Path(QStringLiteral("q.txt"));
+        QVERIFY(WriteBytes(path, "abc"));
+        QVERIFY(LoadDocument(path, PlainText));
+        // The recent-file slot of this document, spelt in other letter case.
+        WriteSettingString(QStringLiteral("2F"), QStringLiteral("/nothing"));
+        WriteSettingString(QStringLiteral("4F"), path.toUpper());
+        if (modify)
+            TypeWin1251(QStringLiteral("Z"));
+        QTextCursor c = f.Editor().TextCursor();
+        c.setPosition(1);
+        f.Editor().SetTextCursor(c);
+        f.answer = answer;
+        QCOMPARE(QuerySaveChanges(), result);
+        QCOMPARE(f.questions.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(f.questions.first(), QStringLiteral("Сохранить изменения в ") + path + QStringLiteral(" ?"));
+        QCOMPARE(ReadBytes(path), onDisk);
+        QCOMPARE(ReadSettingDword(QStringLiteral("4FC"), 99), 1u);
+        QCOMPARE(ReadSettingDword(QStringLiteral("2FC"), 99), 99u);
+    }
+
+    void unnamedDocumentSavesThroughTheDialog()
+    {
+        TypeWin1251(QStringLiteral("Привет"));
+        f.fileChoice = FileChoice{Path(QStringLiteral("new.bat")), 3};
+        f.answer = PromptAnswer::Yes;
+        QVERIFY(QuerySaveChanges());
+        QCOMPARE(AppState.CurrentFile, Path(QStringLiteral("new.bat")));
+        QCOMPARE(AppState.DocumentFormat, 3u);
+        QCOMPARE(ReadBytes(AppState.CurrentFile), QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2"));
+        QVERIFY(!f.Editor().IsModified());
+    }
+
+    void newDocumentStartsEmpty()
+    {
+        const QString path = Path(QStringLiteral("n.txt"));
+        QVERIFY(WriteBytes(path, "a\nb\n"));
+        QVERIFY(LoadDocument(path, 5));
+        const Encoding e = AppState.CurrentEncoding;
+        NewDocument();
+        QCOMPARE(AppState.CurrentFile, NonameFile);
+        QCOMPARE(AppState.DocumentFormat, PlainText);
+        QCOMPARE(AppState.CurrentEncoding, e);
+        QCOMPARE(f.Shown(), QString());
+        QVERIFY(!f.Editor().IsModified());
+        // A new document's line breaks are CR LF.
+        TypeWin1251(QStringLiteral("x"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(f.Editor().View(), &enter);
+        TypeWin1251(QStringLiteral("y"));
+        QCOMPARE(f.Editor().PlainBytes(), QByteArray("x\r\ny"));
+    }
+
+    void titleFollowsTheFileSystem()
+    {
+        if (!AppState.MainWindow)
+            AppState.MainWindow = new TMainWindow;
+        const QString path = Path(QStringLiteral("Title.TXT"));
+        QVERIFY(WriteBytes(path, "t"));
+        QVERIFY(LoadDocument(path, PlainText));
+        QCOMPARE(AppState.MainWindow->windowTitle(), QStringLiteral("Title.TXT - Ondravelix"));
+        SetWindowTitle(Path(QStringLiteral("missing.txt")));
+        QCOMPARE(AppState.MainWindow->windowTitle(), Path(QStringLiteral("missing.txt")) + QStringLiteral(" - Ondravelix"));
+        NewDocument();
+        QCOMPARE(AppState.MainWindow->windowTitle(), QStringLiteral("Noname.txt - Ondravelix"));
+    }
+};
+
+QTEST_MAIN(TestDocumentFiles)
+#include "tst_documentfiles.moc"
