@@ -1,9 +1,6 @@
 #include "shell/Shutdown.h"
-<<<<<<< HEAD
-#include "recording/RecordingControl.h"
-=======
 #include "editor/EditorControl.h"
->>>>>>> main
+#include "recording/RecordingControl.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowPlacement.h"
