@@ -1,14 +1,11 @@
 #include "shell/MainWindowProc.h"
-<<<<<<< HEAD
-#include "recording/RecordingControl.h"
-=======
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
 #include "encodings/DisplayFont.h"
 #include "encodings/FontDialog.h"
 #include "encodings/SetEncoding.h"
->>>>>>> main
+#include "recording/RecordingControl.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
 #include "speech/EngineList.h"
