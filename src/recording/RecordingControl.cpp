@@ -125,14 +125,15 @@ void StartRecording()
         ShowFailure(reason);
         return;
     }
+    // 4, before the capture starts rather than just after, so that the capture
+    // thread never reads the clock before it is set; opening is not counted.
+    AppState.Stopwatch->Start();
     if (!recorder.Start()) {
         ShowFailure(recorder.ErrorMsg);
         return;
     }
     // 3.
     AppState.Recording = true;
-    // 4. After the capture started, so that opening it is not counted.
-    AppState.Stopwatch->Start();
     // 5.
     SetRecordStatus(QStringLiteral(" Идет запись: ") + QStringLiteral("0") + QStringLiteral(" Kb"));
     // 6.
