@@ -176,7 +176,7 @@ bool LoadDocument(const QString &path, std::uint32_t format)
         auto *doc = new QTextDocument;
         if (!RichBytesToDocument(bytes, *doc)) {
             delete doc;
-            ShowLastError(SystemText(EINVAL));
+            ShowLastError(QStringLiteral("Файл ") + path + QStringLiteral(" не является документом в формате RTF."));
             return false;
         }
         AppState.DocumentFormat = format;

@@ -1,5 +1,6 @@
 #include "editor/EditorControl.h"
 #include "editor/PlainView.h"
+#include "editor/RichView.h"
 #include "encodings/CodePageClipboard.h"
 #include "encodings/CodePages.h"
 #include "shell/AppState.h"
@@ -51,7 +52,7 @@ EditorControl::EditorControl(QWidget *parent) : QWidget(parent)
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
     plain_ = new TPlainView(this);
-    richView_ = new QTextEdit(this);
+    richView_ = new TRichView(this);
     richView_->setAcceptRichText(true);
     for (QAbstractScrollArea *view : {static_cast<QAbstractScrollArea *>(plain_),
                                       static_cast<QAbstractScrollArea *>(richView_)}) {

@@ -1,15 +1,16 @@
 #include "editor/RichTextCodec.h"
 
+#include "editor/RtfReader.h"
+#include "editor/RtfWriter.h"
+
 #include <QTextDocument>
 
-// Until the RTF reader and writer are in, rich-text files are refused rather
-// than read or written wrongly.
-bool RichBytesToDocument(QByteArrayView, QTextDocument &)
+bool RichBytesToDocument(QByteArrayView bytes, QTextDocument &document)
 {
-    return false;
+    return ReadRtf(bytes, document);
 }
 
-std::optional<QByteArray> DocumentToRichBytes(const QTextDocument &)
+std::optional<QByteArray> DocumentToRichBytes(const QTextDocument &document)
 {
-    return std::nullopt;
+    return WriteRtf(document);
 }

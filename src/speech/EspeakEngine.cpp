@@ -39,6 +39,15 @@ struct EspeakEngine::Core {
 
 namespace {
 
+std::mutex ProbeLock;
+std::function<void()> FirstWriteProbe;
+
+std::function<void()> CurrentProbe()
+{
+    std::lock_guard l(ProbeLock);
+    return FirstWriteProbe;
+}
+
 std::uint64_t Now()
 {
     return std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -91,7 +100,7 @@ void Speak(const std::shared_ptr<EspeakEngine::Core> &core, unsigned generation,
         return;   // reset before it began: nothing is heard, nothing is sent
 
     EspeakWorker &worker = EspeakWorker::Instance();
-    auto stream = core->audio->OpenStream(worker.SampleRate(), SpeechVolume(), {started, {}});
+    auto stream = core->audio->OpenStream(worker.SampleRate(), SpeechVolume(), {started, CurrentProbe()});
     if (!stream) {
         ended();
         return;
@@ -125,6 +134,12 @@ void Speak(const std::shared_ptr<EspeakEngine::Core> &core, unsigned generation,
 }
 
 } // namespace
+
+void EspeakEngine::SetFirstWriteProbe(std::function<void()> probe)
+{
+    std::lock_guard l(ProbeLock);
+    FirstWriteProbe = std::move(probe);
+}
 
 // The engine's scales: rate 80..450 words per minute with 175 normal, pitch
 // 0..100 with 50 normal. 127 and 128 both give the normal value; each half of

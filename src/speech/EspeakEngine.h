@@ -1,6 +1,7 @@
 #pragma once
 #include "speech/Speech.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,10 @@ public:
     // What the engine's own scale makes of 0..255.
     static int RateFor(std::uint8_t value);
     static int PitchFor(std::uint8_t value);
+
+    // Called on the sound thread when an utterance's first samples reach the
+    // server; for measuring latency. Empty: nothing is called.
+    static void SetFirstWriteProbe(std::function<void()> probe);
 
     struct Core;
 

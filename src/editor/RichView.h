@@ -1,0 +1,16 @@
+#pragma once
+#include <QTextEdit>
+
+// The view of a rich-text document. Besides Qt's own rich formats, copied
+// text is offered as RTF, and RTF from other programs is pasted through our
+// reader, so formatting crosses to and from word processors.
+class TRichView : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TRichView(QWidget *parent = nullptr);
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+};

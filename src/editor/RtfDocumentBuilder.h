@@ -1,0 +1,49 @@
+#pragma once
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QStringView>
+
+#include <vector>
+
+class QTextDocument;
+class QTextTable;
+
+// Writes paragraphs, runs of formatted text and table cells into a
+// QTextDocument in reading order. A paragraph mark opens the next block only
+// when more content follows, so the closing \par of a file adds no empty line.
+class RtfDocumentBuilder {
+public:
+    explicit RtfDocumentBuilder(QTextDocument &doc);
+
+    void appendText(QStringView text, const QTextCharFormat &format);
+    void endParagraph(const QTextBlockFormat &block, const QTextCharFormat &mark, bool pageBreakAfter = false);
+
+    // Table content: the caller says for each piece of content whether it
+    // belongs to a table; cells and rows open lazily like paragraphs.
+    void setInTable(bool inTable);
+    bool inTable() const { return table_ != nullptr; }
+    void endCell(const QTextBlockFormat &block);
+    void endRow(const std::vector<int> &cellRightEdges);
+
+    void finish(const QTextBlockFormat &block);
+
+private:
+    void openPendingBlock();
+    void setBlockFormat(const QTextBlockFormat &block);
+    void beginTable();
+    void endTable();
+    void applyColumnWidths();
+
+    QTextCursor cursor_;
+    QTextTable *table_ = nullptr;
+    bool paragraphPending_ = false;
+    QTextBlockFormat pendingBlock_;
+    QTextCharFormat pendingMark_;
+    bool pageBreakNext_ = false;
+    bool cellPending_ = false;
+    bool rowPending_ = false;
+    int row_ = 0;
+    int column_ = 0;
+    std::vector<int> columnEdges_; // twips, from the widest row
+};

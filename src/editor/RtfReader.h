@@ -1,0 +1,9 @@
+#pragma once
+#include <QByteArrayView>
+
+class QTextDocument;
+
+// Reads an RTF document into doc, replacing its content. Returns false only
+// when the data is not RTF at all (doc is then left untouched); damaged RTF
+// still fills doc with everything recovered before the damage.
+bool ReadRtf(QByteArrayView data, QTextDocument &doc);

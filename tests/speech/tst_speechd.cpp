@@ -1,0 +1,102 @@
+// The system's speech service: its voices become further modes, and one of
+// them speaks with AudioStart and AudioStop. Skipped when the service cannot
+// run here.
+#include "support/TestHome.h"
+#include "encodings/CodePages.h"
+#include "speech/SpeechdModes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class EventLog : public ITTSNotifySink {
+public:
+    int AttribChanged(int) override { return 1; }
+    int AudioStart(std::uint64_t) override { events.append("start"); return 1; }
+    int AudioStop(std::uint64_t) override { events.append("stop"); return 0; }
+    int Visual(std::uint64_t) override { return 1; }
+    QStringList events;
+};
+
+} // namespace
+
+class TestSpeechd : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QProcess daemon_;
+
+private slots:
+    void initTestCase()
+    {
+        ResetTestHome();
+        QVERIFY(dir_.isValid());
+        const QString socket = dir_.filePath("speechd.sock");
+        // The listing reads the address from the environment: set it before
+        // anything connects.
+        qputenv("SPEECHD_ADDRESS", ("unix_socket:" + socket).toUtf8());
+        daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        daemon_.start(QStringLiteral("speech-dispatcher"),
+                      {"-s", "-t", "0", "-c", "unix_socket", "-S", socket, "-P", dir_.filePath("pid"), "-L",
+                       dir_.path()});
+        if (!daemon_.waitForStarted(3000))
+            QSKIP("speech-dispatcher cannot be started here");
+        if (!QTest::qWaitFor([&] { return QFile::exists(socket) || daemon_.state() != QProcess::Running; }, 10000)
+            || daemon_.state() != QProcess::Running)
+            QSKIP("speech-dispatcher did not come up");
+    }
+
+    void cleanupTestCase()
+    {
+        daemon_.terminate();
+        if (!daemon_.waitForFinished(3000))
+            daemon_.kill();
+        daemon_.waitForFinished(3000);
+    }
+
+    void voicesBecomeModesThatSpeak()
+    {
+        StartListingSpeechdModes();
+        QVERIFY(WaitForSpeechdModes(30000));
+        const std::vector<SpeechdMode> modes = ListedSpeechdModes();
+        if (modes.empty())
+            QSKIP("the service offers no voices here");
+        QSet<QUuid> ids;
+        for (const auto &m : modes) {
+            QVERIFY(!m.info.szModeName.isEmpty());
+            QVERIFY(m.info.szModeName.contains(m.voice));
+            ids.insert(m.info.gModeID);
+        }
+        QCOMPARE(ids.size(), int(modes.size()));
+
+        auto it = std::find_if(modes.begin(), modes.end(), [](const SpeechdMode &m) {
+            return m.language.startsWith(QLatin1String("ru"));
+        });
+        const SpeechdMode &mode = it != modes.end() ? *it : modes.front();
+        auto engine = CreateSpeechdEngine(mode);
+        QVERIFY(engine);
+        EventLog log;
+        QVERIFY(engine->Register(&log, nullptr));
+        QVERIFY(engine->QueryAttributes());
+        QVERIFY(engine->TextData(UnicodeToWin1251(u"Проверка.") + '\0'));
+        if (!QTest::qWaitFor([&] { return log.events.contains("stop"); }, 15000))
+            QSKIP("the service's voice did not report its end here");
+        QCOMPARE(log.events, QStringList({"start", "stop"}));
+
+        // A reset during speech gives the stop once.
+        log.events.clear();
+        engine->TextData(UnicodeToWin1251(u"Это длинное предложение, которое будет прервано на середине."));
+        QVERIFY(QTest::qWaitFor([&] { return log.events.contains("start"); }, 10000));
+        QVERIFY(engine->AudioReset());
+        QVERIFY(QTest::qWaitFor([&] { return log.events.contains("stop"); }, 3000));
+        QTest::qWait(300);
+        QCOMPARE(log.events, QStringList({"start", "stop"}));
+    }
+};
+
+QTEST_MAIN(TestSpeechd)
+#include "tst_speechd.moc"
