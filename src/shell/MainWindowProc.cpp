@@ -5,13 +5,10 @@
 #include "encodings/DisplayFont.h"
 #include "encodings/FontDialog.h"
 #include "encodings/SetEncoding.h"
-#include "recording/RecordingControl.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
 #include "speech/EngineList.h"
 #include "speech/VoiceControls.h"
-
-#include <QGuiApplication>
 
 void MainWindowProc(int command)
 {
@@ -77,11 +74,6 @@ void MainWindowProc(int command)
         break;
     case 30:   // "Выход": close as the user would, asking about the document
         w->close();
-        break;
-    case 35:   // "Начать запись": only while Ctrl is held, and only with speech
-        if (AppState.SpeechAvailable
-            && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
-            StartRecording();
         break;
     case 100: case 101: case 102: case 103: case 104: case 105:   // voice slider steps
         StepVoiceSlider(command);
