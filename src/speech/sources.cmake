@@ -4,6 +4,13 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HoldOnLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SilentText.cpp)
 
+# The user dictionary.
+target_sources(ondravelix_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CompiledDictionary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Dictionary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DictionaryRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditDictionary.cpp)
+
 # The engines, the sound output and the engine selection.
 target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AudioDestination.cpp

@@ -1,0 +1,51 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A dictionary file made ready for fast application: its rules and one
+// Aho-Corasick automaton over all their keys. Applying it gives exactly the
+// result of running the rules one after the other, each over the whole text.
+class TCompiledDictionary {
+public:
+    explicit TCompiledDictionary(QByteArray file);
+
+    // The bytes it was built from.
+    const QByteArray &File() const { return file_; }
+    QByteArray Apply(QByteArrayView text) const;
+
+    // The compiled form of a file's bytes; the last one is kept, so an
+    // unchanged file is not compiled again.
+    static std::shared_ptr<const TCompiledDictionary> For(QByteArrayView file);
+
+private:
+    struct Rule {
+        std::int32_t key;         // index into keys_
+        QByteArrayView replacement;
+    };
+    struct Dirty;
+
+    template <class Emit>
+    void Scan(const char *text, qsizetype begin, qsizetype end, Emit &&report) const;
+    void Build();
+    QByteArray ApplyOneByOne(QByteArrayView text) const;
+
+    QByteArray file_;
+    std::vector<Rule> rules_;
+    std::vector<QByteArrayView> keys_;             // distinct keys
+    std::vector<std::int32_t> keyRulesStart_;      // rules of key k: keyRules_[start[k]..start[k+1])
+    std::vector<std::int32_t> keyRules_;
+    int margin_ = 0;                               // longest key the context scans cover
+
+    // automaton: next_[state + class] is the next state (states are
+    // pre-multiplied by the class count)
+    bool automaton_ = false;
+    std::uint8_t classOf_[256] = {};
+    int classes_ = 1;
+    std::vector<std::int32_t> next_;
+    std::vector<std::int32_t> nodeKey_;            // key ending here, or -1 (index state / classes)
+    std::vector<std::int32_t> outLink_;            // nearest suffix state with a key, or -1
+    std::vector<std::uint8_t> hasOutput_;
+};
