@@ -1,5 +1,10 @@
 #include "shell/MainWindow.h"
 #include "editor/DocumentFiles.h"
+#include "editor/StatusBar.h"
+#include "editor/StatusFormat.h"
+#include "editor/StatusParts.h"
+#include "shell/AppState.h"
+#include "shell/MainWindowProc.h"
 #include "shell/Shutdown.h"
 
 #include <QApplication>
@@ -32,6 +37,16 @@ void TMainWindow::Destroy()
     QApplication::quit();
 }
 
+void TMainWindow::UpdatePosition()
+{
+    UpdatePositionParts();
+}
+
+void TMainWindow::RecordProgress(qint64 bytesWritten)
+{
+    SetStatusPart(6, FormatRecordProgress(bytesWritten));
+}
+
 void TMainWindow::closeEvent(QCloseEvent *event)
 {
     if (destroyed_) {
@@ -43,4 +58,26 @@ void TMainWindow::closeEvent(QCloseEvent *event)
     if (!QuerySaveChanges())
         return;
     Destroy();
+}
+
+QMenu *TMainWindow::createPopupMenu()
+{
+    // No menu of bars on a right click: the "&Вид" menu shows and hides them.
+    return nullptr;
+}
+
+void PostCommand(int command)
+{
+    QMetaObject::invokeMethod(qApp, [command] { MainWindowProc(command); }, Qt::QueuedConnection);
+}
+
+void PostRecordProgress(qint64 bytesWritten)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [bytesWritten] {
+            if (AppState.MainWindow)
+                AppState.MainWindow->RecordProgress(bytesWritten);
+        },
+        Qt::QueuedConnection);
 }

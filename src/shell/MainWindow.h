@@ -13,9 +13,19 @@ public:
     // Ends the program at once, without asking about the document.
     void Destroy();
 
+    // The private messages. Other threads reach them only through a queued
+    // call (PostCommand, PostRecordProgress).
+    void UpdatePosition();                   // UM_UPDATE_POSITION
+    void RecordProgress(qint64 bytesWritten);   // UM_RECORD_PROGRESS
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    QMenu *createPopupMenu() override;
 
 private:
     bool destroyed_ = false;
 };
+
+// Queued from any thread: a command for MainWindowProc, the recorder's progress.
+void PostCommand(int command);
+void PostRecordProgress(qint64 bytesWritten);
