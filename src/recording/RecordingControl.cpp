@@ -1,8 +1,10 @@
 #include "recording/RecordingControl.h"
+#include "editor/StatusBar.h"
 #include "recording/BitrateTable.h"
 #include "recording/HRTimer.h"
 #include "recording/TWR.h"
 #include "shell/AppState.h"
+#include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
 #include "shell/SettingsCatalogue.h"
 
@@ -156,19 +158,14 @@ void StopRecording()
     InterruptionText.clear();
 }
 
-QString RecordProgressText(std::uint32_t bytes)
-{
-    return QStringLiteral(" Идет запись: ") + QString::number(double(bytes) / 1024.0, 'f', 1)
-           + QStringLiteral(" Kb");
-}
-
 void ShowRecordProgress(std::uint32_t bytes)
 {
     // Progress still queued from a recording that has ended must not bring its
     // text back.
     if (!AppState.Recording)
         return;
-    SetRecordStatus(RecordProgressText(bytes));
+    if (AppState.MainWindow)
+        AppState.MainWindow->RecordProgress(bytes);
 }
 
 void RecordingInterrupted(const QString &reason)
@@ -185,15 +182,20 @@ void RecordingInterrupted(const QString &reason)
 
 namespace {
 
-// WIRING: status bar part 6 and the reading, once they are in main.
-QString LastRecordStatus;
-void SetRecordStatus(const QString &text) { LastRecordStatus = text; }
+void SetRecordStatus(const QString &text)
+{
+    SetStatusPart(6, text);
+}
+
+// Queued behind everything the capture thread has posted so far.
 void SetRecordStatusLater(const QString &text)
 {
-    if (QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [text] { SetRecordStatus(text); },
-                                  Qt::QueuedConnection);
+    QObject *context = AppState.StatusBarWindow ? static_cast<QObject *>(AppState.StatusBarWindow)
+                                                : QCoreApplication::instance();
+    if (context)
+        QMetaObject::invokeMethod(context, [text] { SetStatusPart(6, text); }, Qt::QueuedConnection);
 }
+
 void StartReadingForRecording() {}
 
 } // namespace

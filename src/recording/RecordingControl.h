@@ -20,8 +20,6 @@ void StartRecording();
 // The end of the reading.
 void StopRecording();
 
-// " Идет запись: 1.5 Kb" for 1536 bytes.
-QString RecordProgressText(std::uint32_t bytes);
 // UM_RECORD_PROGRESS: status bar part 6 shows the bytes written so far.
 void ShowRecordProgress(std::uint32_t bytes);
 // The capture cannot go on: the recording ends with its file finished, and

@@ -5,7 +5,6 @@
 #include "recording/RecordingControl.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
-#include "shell/MainWindowProc.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -206,7 +205,7 @@ void TWR::PostProgress(std::uint32_t bytes)
 
 void TWR::PostStopCommand()
 {
-    PostToMainWindow([] { MainWindowProc(18); });
+    PostCommand(18);
 }
 
 void TWR::PostInterrupted(const QString &reason)
