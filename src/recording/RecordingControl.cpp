@@ -25,7 +25,6 @@ QString InterruptionText;
 
 void SetRecordStatus(const QString &text);
 void SetRecordStatusLater(const QString &text);
-void StartReadingForRecording();
 
 void ShowFailure(const QString &reason)
 {
@@ -138,9 +137,6 @@ void StartRecording()
     AppState.Recording = true;
     // 5.
     SetRecordStatus(QStringLiteral(" Идет запись: ") + QStringLiteral("0") + QStringLiteral(" Kb"));
-    // 6.
-    if (AppState.SpeechAvailable)
-        StartReadingForRecording();
 }
 
 void StopRecording()
@@ -195,7 +191,5 @@ void SetRecordStatusLater(const QString &text)
     if (context)
         QMetaObject::invokeMethod(context, [text] { SetStatusPart(6, text); }, Qt::QueuedConnection);
 }
-
-void StartReadingForRecording() {}
 
 } // namespace
