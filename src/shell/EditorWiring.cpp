@@ -18,8 +18,12 @@ void ConnectEditor()
     QObject::connect(editor, &EditorControl::commandRequested, editor, &RunAccelerator);
     QObject::connect(editor, &EditorControl::updatePosition, editor, [] { UpdatePositionParts(); });
     QObject::connect(editor, &EditorControl::overwriteModeChanged, editor, [] { UpdateInsertPart(); });
-    QObject::connect(editor, &EditorControl::displayFontApplied, editor,
-                     [] { SetStatusPart(4, CodePageLabel(AppState.CurrentEncoding)); });
+    // The display font is applied last on every load and new document: the
+    // position parts follow then too, whichever way the document came.
+    QObject::connect(editor, &EditorControl::displayFontApplied, editor, [] {
+        SetStatusPart(4, CodePageLabel(AppState.CurrentEncoding));
+        UpdatePositionParts();
+    });
     QObject::connect(editor, &EditorControl::contextMenuRequested, editor, [](QPoint at) {
         if (AppState.ContextMenu)
             AppState.ContextMenu->popup(at);

@@ -9,12 +9,22 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QSessionManager>
 
 TMainWindow::TMainWindow()
 {
     setWindowTitle(QStringLiteral("Noname.txt - Ondravelix"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/ondravelix.svg")));
     resize(800, 600);
+    // Logging out asks about the document as closing does; Cancel keeps the session.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager &manager) {
+        if (!manager.allowsInteraction())
+            return;
+        const bool agreed = QuerySaveChanges();
+        manager.release();
+        if (!agreed)
+            manager.cancel();
+    });
 }
 
 void TMainWindow::Activate()

@@ -2,6 +2,7 @@
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
+#include "editor/LayoutWindows.h"
 #include "editor/ToolBar.h"
 #include "encodings/DisplayFont.h"
 #include "encodings/FontDialog.h"
@@ -12,6 +13,7 @@
 #include "shell/SettingsCatalogue.h"
 #include "shell/SettingsStore.h"
 #include "shell/ShowBar.h"
+#include "speech/Dictionary.h"
 #include "speech/EngineList.h"
 #include "speech/VoiceControls.h"
 
@@ -112,6 +114,9 @@ void MainWindowProc(int command)
     case 5:   // the tool bar's redo button
         UndoRedo(editor, true);
         break;
+    case 50:
+        EditDictionary();
+        break;
     case 62: {   // "Цвет читаемого текста"
         const QColor colour = PickColor(FromColorRef(ReadCatalogueDword("SpeakColor")));
         AppState.SpeakColor = ToColorRef(colour);
@@ -121,6 +126,18 @@ void MainWindowProc(int command)
     case 24:   // "&Справка": the tool bar's customise dialog
         if (auto *bar = qobject_cast<TToolBar *>(AppState.ToolBarWindow))
             bar->Customize();
+        break;
+    case 28:   // "Показать окно"
+        if (AppState.MinimizeToTray) {
+            w->show();
+            WriteSettingDword(QStringLiteral("ShowWindow"), 5);
+        } else {
+            w->showNormal();
+            WriteSettingDword(QStringLiteral("ShowWindow"), 9);
+        }
+        LayoutWindows();
+        w->raise();
+        w->activateWindow();
         break;
     case 30:   // "Выход": close as the user would, asking about the document
         w->close();
