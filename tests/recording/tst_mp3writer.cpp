@@ -79,6 +79,7 @@ private slots:
     void automaticStop();
     void replacesExistingFile();
     void fileCannotBeCreated();
+    void stopwatchCountsSeconds();
 
 private:
     QString dir_;
@@ -257,6 +258,18 @@ void TestMp3Writer::fileCannotBeCreated()
     Feed(w, pcm, 0, 65536);
     w.ProcessMessage(WIM_CLOSE, nullptr, 0, nullptr);
     QVERIFY(ReadAll(AppState.Mp3File).size() > 183 + 10 + 1000);
+}
+
+void TestMp3Writer::stopwatchCountsSeconds()
+{
+    THRTimer t;
+    QVERIFY(t.Frequency >= 1e6);
+    QVERIFY(t.Start());
+    QTest::qSleep(120);
+    const double e = t.Elapsed();
+    QVERIFY2(e >= 0.12 && e < 1.0, qPrintable(QString::number(e)));
+    QVERIFY(t.Start());
+    QVERIFY(t.Elapsed() < 0.1);
 }
 
 QTEST_GUILESS_MAIN(TestMp3Writer)
