@@ -8,6 +8,16 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PlainView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RichTextCodec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RichView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyboardLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LayoutWindows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatusBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatusFormat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatusParts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolBarArrangement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolBarCustomizeDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolBarImages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolTipText.cpp
 )
 # RTF reader and writer: pure code over bytes and QTextDocument.
 target_sources(ondravelix_core PRIVATE
@@ -24,3 +34,6 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RtfTokenizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RtfWriter.cpp
 )
+# The keyboard layout is read from the X server through XKB.
+pkg_check_modules(XCBXKB REQUIRED IMPORTED_TARGET xcb xcb-xkb)
+target_link_libraries(ondravelix_core PUBLIC PkgConfig::XCBXKB)

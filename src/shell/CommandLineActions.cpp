@@ -1,4 +1,5 @@
 #include "shell/CommandLineActions.h"
+#include "editor/DocumentFiles.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
@@ -9,8 +10,9 @@
 void ReceiveFile(const QString &path)
 {
     MainWindowProc(18);
-    // The document operations are wired in as the editor provides them.
-    (void)path;
+    if (!QuerySaveChanges())
+        return;
+    LoadDocument(path, path.contains(QStringLiteral(".rtf"), Qt::CaseSensitive) ? RichText : PlainText);
 }
 
 void PerformCommandLineAction(const CommandLineAction &action)

@@ -1,7 +1,20 @@
 #include "shell/Startup.h"
 #include "editor/EditorSetup.h"
+#include "editor/KeyboardLayout.h"
+#include "editor/StatusBar.h"
+#include "editor/StatusParts.h"
+#include "editor/ToolBar.h"
+#include "encodings/CodePageNames.h"
+#include "recording/RecordingControl.h"
 #include "shell/AppState.h"
+#include "shell/ClipboardState.h"
 #include "shell/CommandLine.h"
+#include "shell/EditorWiring.h"
+#include "shell/MenuBuilder.h"
+#include "shell/MenuLayout.h"
+#include "shell/MenuStates.h"
+#include "shell/ShowBar.h"
+#include "shell/SpeechControls.h"
 #include "shell/IdleUpdate.h"
 #include "shell/InstanceChannel.h"
 #include "shell/InstanceMessages.h"
@@ -20,6 +33,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -135,20 +149,52 @@ int RunOndravelix(int argc, char **argv)
         StartupError(QStringLiteral("Невозможно создать основное окно программы."));
         return 1;
     }
+    BuildMainMenu(AppState.MainWindow->menuBar());
+    // 10.2-10.3. The status bar; the tool bar with EngineList and MediaBar's place.
+    if (!CreateStatusBar()) {
+        StartupError(QStringLiteral("Невозможно создать StatusBar."));
+        return 1;
+    }
+    if (!CreateToolBar()) {
+        StartupError(QStringLiteral("Невозможно создать ToolBar."));
+        return 1;
+    }
     // 10.4. The editor.
     if (!CreateEditor(AppState.MainWindow)) {
         StartupError(QStringLiteral("Невозможно создать окно RichEdit."));
         Shutdown();
         return 1;
     }
+    ConnectEditor();
+    // The parts the editor's creation refreshes: position, keyboard, insert, code page.
+    UpdatePositionParts();
+    UpdateKeyboardPart();
+    UpdateInsertPart();
+    SetStatusPart(4, CodePageLabel(AppState.CurrentEncoding));
+    WatchKeyboardLayout(&UpdateKeyboardPart);
 
-    // 15. Speech: the engine list is wired, the stored mode selected.
+    // 13. The word-wrap check mark.
+    CheckCommandItems(AppState.MainWindow->menuBar(), 29, AppState.RTFWordWrap == 0);
+
+    // 14. The context and the tray menu.
+    AppState.ContextMenu = BuildPopupMenu(ContextMenuLayout(), AppState.MainWindow);
+    AppState.TrayMenu = BuildPopupMenu(TrayMenuLayout(), AppState.MainWindow);
+    ConnectMenuStates();
+    WatchClipboard();
+
+    // 15. Speech: the engine list is wired, the stored mode selected; without
+    // speech its controls go.
     ConnectEngineList(AppState.EngineListWindow);
     AppState.SpeechAvailable = SetUpSpeech();
+    if (!AppState.SpeechAvailable)
+        RemoveSpeechControls();
 
-    // 17-21. Hotkeys, bars, the copies of settings, the process priority.
+    // 17-21. Hotkeys, bars (each applied at once), the copies of settings, the process priority.
     LoadHotkeyCopies();
     LoadBarCopies();
+    ShowBar(AppState.MediaBarVisible, 60, AppState.MediaBarHost);
+    ShowBar(AppState.ToolBarVisible, 59, AppState.ToolBarWindow);
+    ShowBar(AppState.StatusBarVisible, 61, AppState.StatusBarWindow);
     LoadSettingsCopies();
     ApplyProcessPriority(AppState.Priority);
 
@@ -158,8 +204,8 @@ int RunOndravelix(int argc, char **argv)
     // 23. The window placement.
     RestoreWindowPlacement(*AppState.MainWindow, AppState.SaveWindowsPos);
 
-    // 25. The capture buffer size.
-    AppState.Mp3Buffer = ReadCatalogueDword("Mp3Buffer");
+    // 24-25. The stopwatch; the recorder of "Mp3Buffer" KB in 4 blocks.
+    CreateRecordingObjects();
 
     // From here a second start finds this instance.
     InstanceServer instance(HandleInstanceMessage);

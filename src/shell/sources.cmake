@@ -18,4 +18,14 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SignalClose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Accelerators.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClipboardState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorQueries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorWiring.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MenuBuilder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MenuLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MenuStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShowBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpeechControls.cpp
 )

@@ -22,7 +22,7 @@ struct Listing {
     std::condition_variable done;
     bool started = false;
     bool finished = false;
-    std::vector<SpeechdMode> modes;
+    std::shared_ptr<const std::vector<SpeechdMode>> modes = std::make_shared<std::vector<SpeechdMode>>();
     std::map<int, std::function<void()>> listeners;
     int nextToken = 1;
 };
@@ -230,7 +230,7 @@ void StartListingSpeechdModes()
         l.started = true;
     }
     std::thread([] {
-        std::vector<SpeechdMode> modes = ListModes();
+        auto modes = std::make_shared<const std::vector<SpeechdMode>>(ListModes());
         Listing &l = TheListing();
         {
             std::lock_guard g(l.lock);
@@ -243,7 +243,7 @@ void StartListingSpeechdModes()
             std::map<int, std::function<void()>> copy;
             {
                 std::lock_guard g(l.lock);
-                if (l.modes.empty())
+                if (l.modes->empty())
                     return;
                 copy = l.listeners;
             }
@@ -253,11 +253,12 @@ void StartListingSpeechdModes()
     }).detach();
 }
 
-std::vector<SpeechdMode> ListedSpeechdModes()
+std::shared_ptr<const std::vector<SpeechdMode>> ListedSpeechdModes()
 {
+    static const auto none = std::make_shared<const std::vector<SpeechdMode>>();
     Listing &l = TheListing();
     std::lock_guard g(l.lock);
-    return l.finished ? l.modes : std::vector<SpeechdMode>();
+    return l.finished ? l.modes : none;
 }
 
 int AddSpeechdModesListener(std::function<void()> listener)

@@ -19,8 +19,9 @@ struct SpeechdMode {
 // the service has to start); later calls do nothing. No service: the list
 // stays empty, silently.
 void StartListingSpeechdModes();
-// The modes listed so far: empty until the listing has finished.
-std::vector<SpeechdMode> ListedSpeechdModes();
+// The modes listed so far: empty until the listing has finished. Shared, not
+// copied: a service may offer thousands of voices.
+std::shared_ptr<const std::vector<SpeechdMode>> ListedSpeechdModes();
 // Called on the main thread when the listing has finished with new modes.
 int AddSpeechdModesListener(std::function<void()> listener);
 void RemoveSpeechdModesListener(int token);

@@ -41,7 +41,8 @@ public:
 
     unsigned Next(unsigned count, TTSMODEINFO *records) override
     {
-        const std::vector<SpeechdMode> others = ListedSpeechdModes();
+        const auto listed = ListedSpeechdModes();
+        const std::vector<SpeechdMode> &others = *listed;
         unsigned filled = 0;
         while (filled < count) {
             if (position_ < espeak_.size())
@@ -61,7 +62,8 @@ public:
         for (const auto &m : espeak_)
             if (m.info.gModeID == mode)
                 return EspeakEngine::Create(m.identifier, audio);
-        for (const auto &m : ListedSpeechdModes())
+        const auto listed = ListedSpeechdModes();
+        for (const auto &m : *listed)
             if (m.info.gModeID == mode)
                 return CreateSpeechdEngine(m);
         return nullptr;

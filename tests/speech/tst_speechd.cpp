@@ -3,7 +3,14 @@
 // run here.
 #include "support/TestHome.h"
 #include "encodings/CodePages.h"
+#include "shell/AppState.h"
+#include "shell/SettingsStore.h"
+#include "speech/EngineSelection.h"
+#include "speech/EspeakWorker.h"
+#include "speech/SpeechObjects.h"
 #include "speech/SpeechdModes.h"
+
+#include <QComboBox>
 
 #include <QDir>
 #include <QFile>
@@ -58,11 +65,55 @@ private slots:
         daemon_.waitForFinished(3000);
     }
 
+    // Runs first: the listing starts with the first enumerator.
+    void engineListGrowsLater()
+    {
+        // ONDRAVELIX_STORED_MODE=late: the stored choice is the service's first
+        // voice, not listed at start-up; otherwise an embedded voice.
+        const bool late = qEnvironmentVariable("ONDRAVELIX_STORED_MODE") == QLatin1String("late");
+        const int embedded = int(EspeakWorker::Instance().Voices().size());
+        QVERIFY(embedded > 1);
+        const int stored = late ? embedded : 1;
+        WriteSettingDword(QStringLiteral("TTSEngine"), std::uint32_t(stored));
+        QComboBox list;
+        AppState.EngineListWindow = &list;
+        AppState.ComInitialized = true;
+        QVERIFY(SetUpSpeech());
+        AppState.SpeechAvailable = true;
+        QStringList before;
+        for (int i = 0; i < list.count(); ++i)
+            before.append(list.itemText(i));
+        const QString speaking = SpeechObjects.SelectedMode->szModeName;
+        if (list.count() == embedded) {
+            QCOMPARE(list.currentIndex(), late ? -1 : 1);
+            if (!QTest::qWaitFor([&] { return list.count() > embedded; }, 30000)) {
+                ReleaseSpeech();
+                AppState.EngineListWindow = nullptr;
+                QSKIP("the service offers no voices here");
+            }
+        }
+        QVERIFY(list.count() > embedded);
+        for (int i = 0; i < before.size(); ++i)
+            QCOMPARE(list.itemText(i), before[i]);
+        QCOMPARE(list.currentIndex(), stored);
+        if (late) {
+            // The stored choice is used as soon as it is listed.
+            QCOMPARE(SpeechObjects.SelectedMode->szModeName, list.itemText(stored));
+        } else {
+            QCOMPARE(SpeechObjects.SelectedMode->szModeName, speaking);
+            QCOMPARE(speaking, list.itemText(1));
+        }
+        QVERIFY(SpeechObjects.Engine && SpeechObjects.NotifySink && SpeechObjects.EngineAttributes);
+        ReleaseSpeech();
+        AppState.SpeechAvailable = false;
+        AppState.EngineListWindow = nullptr;
+    }
+
     void voicesBecomeModesThatSpeak()
     {
         StartListingSpeechdModes();
         QVERIFY(WaitForSpeechdModes(30000));
-        const std::vector<SpeechdMode> modes = ListedSpeechdModes();
+        const std::vector<SpeechdMode> modes = *ListedSpeechdModes();
         if (modes.empty())
             QSKIP("the service offers no voices here");
         QSet<QUuid> ids;

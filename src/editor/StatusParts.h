@@ -1,0 +1,11 @@
+#pragma once
+#include <QTextCursor>
+
+// Parts 0-2 from the editor's caret or selection: lines and columns are the
+// document's own lines, not the wrapped lines on screen.
+void UpdatePositionParts();
+void UpdatePositionParts(const QTextCursor &cursor);
+// Part 5: " Вставка" or " Замена" after OverwriteMode.
+void UpdateInsertPart();
+// Part 3: the keyboard language; true when it is Russian.
+bool UpdateKeyboardPart();

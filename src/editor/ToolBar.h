@@ -1,0 +1,47 @@
+#pragma once
+#include <QToolBar>
+#include <map>
+#include <set>
+#include <vector>
+
+class QComboBox;
+
+// The tool bar: its buttons in the user's arrangement, EngineList at its
+// right end. A double click on the bar opens the customise dialog.
+class TToolBar : public QToolBar {
+    Q_OBJECT
+public:
+    explicit TToolBar(QWidget *parent = nullptr);
+
+    void SetButtons(const std::vector<int> &buttons);
+    const std::vector<int> &Buttons() const { return buttons_; }
+    QAction *ButtonAction(int command) const;
+    // Hides a button without taking it out of the arrangement.
+    void HideButton(int command);
+    void SetEngineList(QComboBox *list);
+    void HideEngineList();
+    // The customise dialog, modal; every change is stored at once.
+    void Customize();
+
+signals:
+    // A button's tip has just been shown.
+    void toolTipShown(int command);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *Action(int command);
+
+    std::vector<int> buttons_;
+    std::map<int, QAction *> actions_;
+    std::vector<QAction *> separators_;
+    std::set<int> hidden_;
+    QAction *spacer_ = nullptr;
+    QAction *engineList_ = nullptr;
+};
+
+// Creates the tool bar with EngineList and the MediaBar's place into AppState;
+// false when the tool bar cannot be made.
+bool CreateToolBar();

@@ -1,0 +1,9 @@
+#pragma once
+#include <QIcon>
+
+// The tool bar's image strip: 0-14 the standard actions (from the desktop's
+// icon theme, our own drawing where the theme has none), 15-34 our own. A
+// button for command c shows image c − 1.
+constexpr int ToolBarImageCount = 35;
+QIcon ToolBarImage(int index);
+QIcon ToolBarIcon(int command);

@@ -1,0 +1,31 @@
+#include "shell/EditorWiring.h"
+#include "editor/EditorControl.h"
+#include "editor/StatusBar.h"
+#include "editor/StatusParts.h"
+#include "encodings/CodePageNames.h"
+#include "shell/Accelerators.h"
+#include "shell/AppState.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+
+void ConnectEditor()
+{
+    EditorControl *editor = AppState.EditorWindow;
+    if (!editor)
+        return;
+    editor->SetAcceleratorLookup([](const QKeyEvent &event) { return AcceleratorCommand(event); });
+    QObject::connect(editor, &EditorControl::commandRequested, editor, &RunAccelerator);
+    QObject::connect(editor, &EditorControl::updatePosition, editor, [] { UpdatePositionParts(); });
+    QObject::connect(editor, &EditorControl::overwriteModeChanged, editor, [] { UpdateInsertPart(); });
+    // The display font is applied last on every load and new document: the
+    // position parts follow then too, whichever way the document came.
+    QObject::connect(editor, &EditorControl::displayFontApplied, editor, [] {
+        SetStatusPart(4, CodePageLabel(AppState.CurrentEncoding));
+        UpdatePositionParts();
+    });
+    QObject::connect(editor, &EditorControl::contextMenuRequested, editor, [](QPoint at) {
+        if (AppState.ContextMenu)
+            AppState.ContextMenu->popup(at);
+    });
+}

@@ -1,0 +1,117 @@
+#include "shell/MenuBuilder.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowProc.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+bool Checkable(int command)
+{
+    return (command >= 19 && command <= 21) || command == 29 || (command >= 59 && command <= 61);
+}
+
+void AddNodes(QWidget *menu, const std::vector<MenuNode> &nodes);
+
+QAction *AddCommand(QWidget *menu, const MenuNode &node)
+{
+    auto *action = new QAction(node.text, menu);
+    const int command = node.command;
+    action->setData(command);
+    if (Checkable(command)) {
+        action->setCheckable(true);
+        // The bars' items start checked; the program, not the click, sets them.
+        action->setChecked(command >= 59 && command <= 61);
+    }
+    // Recent-file slots stay hidden until they hold a file.
+    if (command >= 900 && command <= 909)
+        action->setVisible(false);
+    QObject::connect(action, &QAction::triggered, action, [action, command] {
+        if (action->isCheckable())
+            action->setChecked(!action->isChecked());
+        MainWindowProc(command);
+    });
+    menu->addAction(action);
+    return action;
+}
+
+void AddNodes(QWidget *menu, const std::vector<MenuNode> &nodes)
+{
+    for (const MenuNode &n : nodes) {
+        switch (n.kind) {
+        case MenuNode::Command:
+            AddCommand(menu, n);
+            break;
+        case MenuNode::Separator: {
+            auto *sep = new QAction(menu);
+            sep->setSeparator(true);
+            menu->addAction(sep);
+            break;
+        }
+        case MenuNode::Popup: {
+            auto *sub = new QMenu(n.text, menu);
+            AddNodes(sub, n.children);
+            menu->addAction(sub->menuAction());
+            break;
+        }
+        }
+    }
+}
+
+void Collect(const QWidget *root, int command, QList<QAction *> &out)
+{
+    for (QAction *a : root->actions()) {
+        if (QMenu *sub = a->menu())
+            Collect(sub, command, out);
+        else if (!a->isSeparator() && a->data().isValid() && a->data().toInt() == command)
+            out.append(a);
+    }
+}
+
+} // namespace
+
+void BuildMainMenu(QMenuBar *bar)
+{
+    for (const MenuNode &popup : MainMenuLayout()) {
+        auto *menu = new QMenu(popup.text, bar);
+        AddNodes(menu, popup.children);
+        bar->addMenu(menu);
+    }
+}
+
+QMenu *BuildPopupMenu(const MenuNode &popup, QWidget *parent)
+{
+    auto *menu = new QMenu(popup.text, parent);
+    AddNodes(menu, popup.children);
+    return menu;
+}
+
+QList<QAction *> FindCommandActions(const QWidget *root, int command)
+{
+    QList<QAction *> out;
+    if (root)
+        Collect(root, command, out);
+    return out;
+}
+
+QMenu *MainMenuPopup(int position)
+{
+    if (!AppState.MainWindow)
+        return nullptr;
+    const QList<QAction *> top = AppState.MainWindow->menuBar()->actions();
+    return position >= 0 && position < top.size() ? top[position]->menu() : nullptr;
+}
+
+void CheckCommandItems(const QWidget *root, int command, bool checked)
+{
+    for (QAction *a : FindCommandActions(root, command))
+        a->setChecked(checked);
+}
+
+void DeleteCommandItems(QWidget *root, int command)
+{
+    // A deleted action leaves every menu that shows it.
+    qDeleteAll(FindCommandActions(root, command));
+}

@@ -1,0 +1,187 @@
+#include "editor/DocumentPrompts.h"
+#include "editor/EditorControl.h"
+#include "editor/EditorSetup.h"
+#include "shell/AppState.h"
+#include "shell/InstanceChannel.h"
+#include "shell/InstanceMessages.h"
+#include "shell/MainWindow.h"
+#include "shell/SettingsStore.h"
+#include "support/ProgramProcess.h"
+#include "support/TestHome.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The receiving side of a handed-over file, in this process with the real
+// editor, fed by the real program started as a second instance.
+class TestFileHandover : public QObject {
+    Q_OBJECT
+
+    QStringList questions_;
+    std::function<PromptAnswer()> answer_;
+    TMainWindow *window_ = nullptr;
+    std::unique_ptr<InstanceServer> server_;
+    QTemporaryDir dir_;
+
+    static bool WriteFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+
+    bool RunSecond(const QStringList &args, const QString &cwd)
+    {
+        QProcess second;
+        second.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.setWorkingDirectory(cwd);
+        second.start(ProgramBinary(), args);
+        // The answers come from this process's event loop.
+        QElapsedTimer t;
+        t.start();
+        while (second.state() != QProcess::NotRunning && t.elapsed() < 15000)
+            QTest::qWait(10);
+        return second.state() == QProcess::NotRunning && second.exitCode() == 0;
+    }
+
+private slots:
+    void init()
+    {
+        ResetTestHome();
+        AppState = AppStateRecord();
+        AppState.CurrentFile = NonameFile;
+        questions_.clear();
+        answer_ = [] { return PromptAnswer::Cancel; };
+        DocumentPromptHooks hooks;
+        hooks.question = [this](const QString &text, bool) {
+            questions_ << text;
+            return answer_();
+        };
+        hooks.information = [](const QString &) {};
+        SetDocumentPromptHooks(hooks);
+        window_ = new TMainWindow;
+        AppState.MainWindow = window_;
+        QVERIFY(CreateEditor(window_));
+        server_ = std::make_unique<InstanceServer>(HandleInstanceMessage);
+        QVERIFY(server_->Listen());
+    }
+
+    void cleanup()
+    {
+        server_.reset();
+        delete window_;
+        window_ = nullptr;
+        AppState.MainWindow = nullptr;
+        AppState.EditorWindow = nullptr;
+    }
+
+    void fileOpensInTheRunningInstance_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<uint>("format");
+        const QByteArray rtf = "{\\rtf1\\ansi Hello}";
+        QTest::newRow("plain") << "kniga.txt" << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2.\r\n") << uint(PlainText);
+        QTest::newRow("blanks in the name") << "my book.txt" << QByteArray("text") << uint(PlainText);
+        QTest::newRow(".rtf") << "rich.rtf" << rtf << uint(RichText);
+        QTest::newRow(".rtf anywhere") << "rich.rtf.bak" << rtf << uint(RichText);
+        QTest::newRow(".RTF in capitals is plain") << "КНИГА.RTF" << rtf << uint(PlainText);
+    }
+
+    void fileOpensInTheRunningInstance()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(uint, format);
+        QVERIFY(QDir(dir_.path()).mkpath("sub"));
+        const QString path = dir_.path() + "/" + name;
+        QVERIFY(WriteFile(path, bytes));
+        QVERIFY(!window_->isVisible());
+        QVERIFY(RunSecond({"../" + name}, dir_.path() + "/sub"));   // relative to the sender
+        QCOMPARE(AppState.CurrentFile, QFileInfo(path).absoluteFilePath());
+        QCOMPARE(AppState.DocumentFormat, std::uint32_t(format));
+        QVERIFY(window_->isVisible());   // "ShowWindow" 5
+        QVERIFY(questions_.isEmpty());
+        if (format == PlainText)
+            QCOMPARE(AppState.EditorWindow->Document()->toPlainText().isEmpty(), bytes.isEmpty());
+    }
+
+    void aChangedDocumentIsAskedAboutWhileTheSenderWaits_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("cancel keeps the document") << int(PromptAnswer::Cancel) << false;
+        QTest::newRow("no drops it") << int(PromptAnswer::No) << true;
+    }
+
+    void aChangedDocumentIsAskedAboutWhileTheSenderWaits()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, loaded);
+        const QString path = dir_.path() + "/other.txt";
+        QVERIFY(WriteFile(path, "other"));
+        AppState.EditorWindow->SetModified(true);
+        bool senderWaited = false;
+        answer_ = [&] {
+            // The second start must still be waiting for this message's answer.
+            QTest::qWait(300);
+            senderWaited = !QDir(dir_.path()).exists("sender-done");
+            return PromptAnswer(answer);
+        };
+        QVERIFY(RunSecond({"other.txt"}, dir_.path()));
+        QVERIFY(WriteFile(dir_.path() + "/sender-done", {}));
+        QCOMPARE(questions_.size(), 1);
+        QVERIFY(senderWaited);
+        QCOMPARE(AppState.CurrentFile, loaded ? path : NonameFile);
+        QVERIFY(window_->isVisible());   // shown after a file either way
+        QVERIFY(QFile::remove(dir_.path() + "/sender-done"));
+    }
+
+    void aFileThatCannotBeLoadedChangesNothing()
+    {
+        const QString path = dir_.path() + "/first.rtf";
+        QVERIFY(WriteFile(path, "{\\rtf1 first}"));
+        QCOMPARE(HandleInstanceMessage("open " + path.toUtf8()), QByteArray("ok"));
+        QCOMPARE(AppState.CurrentFile, path);
+        QCOMPARE(HandleInstanceMessage("open " + dir_.path().toUtf8() + "/missing.txt"), QByteArray("ok"));
+        QCOMPARE(AppState.CurrentFile, path);
+        QCOMPARE(AppState.DocumentFormat, RichText);
+    }
+
+    void windowIsShownAsStoredAfterAFile_data()
+    {
+        QTest::addColumn<uint>("showWindow");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("0 hides") << 0u << false << false;
+        QTest::newRow("3 maximizes") << 3u << true << true;
+        QTest::newRow("5 shows") << 5u << true << false;
+    }
+
+    void windowIsShownAsStoredAfterAFile()
+    {
+        QFETCH(uint, showWindow);
+        QFETCH(bool, visible);
+        QFETCH(bool, maximized);
+        WriteSettingDword("ShowWindow", showWindow);
+        window_->show();
+        const QString path = dir_.path() + "/shown.txt";
+        QVERIFY(WriteFile(path, "x"));
+        QCOMPARE(HandleInstanceMessage("open " + path.toUtf8()), QByteArray("ok"));
+        QCOMPARE(window_->isVisible(), visible);
+        QCOMPARE(window_->isMaximized(), maximized);
+    }
+
+    void exitDoesNotAskAboutAChangedDocument()
+    {
+        window_->show();
+        AppState.EditorWindow->SetModified(true);
+        QVERIFY(RunSecond({"-exit"}, dir_.path()));
+        QVERIFY(questions_.isEmpty());
+        QVERIFY(!window_->isVisible());
+        QCOMPARE(ReadSettingBlock("WindowPos").value_or(QByteArray()).size(), 44);   // Shutdown ran
+    }
+};
+
+QTEST_MAIN(TestFileHandover)
+#include "tst_filehandover.moc"
