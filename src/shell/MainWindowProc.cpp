@@ -44,6 +44,16 @@ void UndoRedo(EditorControl *editor, bool redo)
     editor->PostUpdatePosition();
 }
 
+// The alignment commands act on the paragraphs of the selection of a rich
+// document; a plain one has no paragraph formats.
+void Align(EditorControl *editor, Qt::Alignment alignment)
+{
+    if (!editor || !editor->IsRich() || editor->IsReadOnly())
+        return;
+    if (auto *rich = qobject_cast<QTextEdit *>(editor->View()))
+        rich->setAlignment(alignment);
+}
+
 } // namespace
 
 void MainWindowProc(int command)
@@ -113,6 +123,18 @@ void MainWindowProc(int command)
         break;
     case 5:   // the tool bar's redo button
         UndoRedo(editor, true);
+        break;
+    case 52:
+        Align(editor, Qt::AlignJustify);
+        break;
+    case 53:
+        Align(editor, Qt::AlignHCenter);
+        break;
+    case 54:
+        Align(editor, Qt::AlignLeft);
+        break;
+    case 55:
+        Align(editor, Qt::AlignRight);
         break;
     case 50:
         EditDictionary();

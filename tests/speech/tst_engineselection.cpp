@@ -10,6 +10,7 @@
 #include "speech/SpeechObjects.h"
 #include "speech/TTSNotifySink.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QTest>
 
@@ -154,6 +155,29 @@ private slots:
         EngineListSelEndCancel();
         QCOMPARE(list_->currentIndex(), 1);
         QCOMPARE(modes_->selectedNames, QStringList{"Второй"});
+    }
+
+    // The list's own signals reach the notifications.
+    void theListIsWired()
+    {
+        WriteSettingDword(QStringLiteral("TTSEngine"), 1);
+        QVERIFY(SetUpSpeech());
+        AppState.SpeechAvailable = true;
+        ConnectEngineList(list_.get());
+        list_->show();
+        // The drop-down closed without a choice: the stored item comes back.
+        list_->showPopup();
+        QTRY_VERIFY(list_->view()->isVisible());
+        list_->setCurrentIndex(2);
+        list_->hidePopup();
+        QTRY_COMPARE(list_->currentIndex(), 1);
+        QCOMPARE(SpeechObjects.SelectedMode->szModeName, QStringLiteral("Второй"));
+        // A key on the closed list is a choice.
+        list_->setFocus();
+        QTest::keyClick(list_.get(), Qt::Key_Down);
+        QCOMPARE(list_->currentIndex(), 2);
+        QCOMPARE(SpeechObjects.SelectedMode->szModeName, QStringLiteral("Третий"));
+        QCOMPARE(ReadSettingDword(QStringLiteral("TTSEngine"), 99), 2u);
     }
 
     void releaseEmptiesEverything()
