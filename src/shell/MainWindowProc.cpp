@@ -15,6 +15,8 @@
 #include "shell/ShowBar.h"
 #include "speech/Dictionary.h"
 #include "speech/EngineList.h"
+#include "speech/ReadClipboard.h"
+#include "speech/ReadingAloud.h"
 #include "speech/VoiceControls.h"
 
 #include <QPlainTextEdit>
@@ -63,6 +65,18 @@ void MainWindowProc(int command)
         return;
     EditorControl *editor = AppState.EditorWindow;
     switch (command) {
+    case 16:   // "&Читать текст файла"
+        if (AppState.SpeechAvailable)
+            StartReading();
+        break;
+    case 17:   // "Читать &буфер обмена"
+        if (!AppState.ReadingClipboard)
+            ReadClipboard();
+        break;
+    case 18:   // "&Остановить чтение"
+        if (AppState.SpeechAvailable)
+            StopReading();
+        break;
     case 1:   // Cut: Copy, then Delete, also when the copy put nothing on the clipboard
         MainWindowProc(2);
         MainWindowProc(6);
