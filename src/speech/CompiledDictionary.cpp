@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -120,6 +119,26 @@ void TCompiledDictionary::Build()
             queue.push_back(t);
         }
     }
+    // Renumber the states breadth first: a scan over ordinary text spends
+    // most of its time near the root, and those rows then share cache lines.
+    {
+        std::vector<std::int32_t> order(std::size_t(nodes), 0);
+        for (std::size_t q = 0; q < queue.size(); ++q)
+            order[std::size_t(queue[q])] = std::int32_t(q + 1);
+        std::vector<std::int32_t> next(next_.size());
+        std::vector<std::int32_t> key(static_cast<std::size_t>(nodes));
+        std::vector<std::int32_t> out(static_cast<std::size_t>(nodes));
+        for (std::int32_t u = 0; u < nodes; ++u) {
+            const std::int32_t v = order[std::size_t(u)];
+            for (int c = 0; c < C; ++c)
+                next[std::size_t(v) * C + c] = order[std::size_t(next_[std::size_t(u) * C + c])];
+            key[std::size_t(v)] = nodeKey_[std::size_t(u)];
+            out[std::size_t(v)] = outLink_[std::size_t(u)] < 0 ? -1 : order[std::size_t(outLink_[std::size_t(u)])];
+        }
+        next_.swap(next);
+        nodeKey_.swap(key);
+        outLink_.swap(out);
+    }
     // States are stored multiplied by the class count; a state where a key
     // ends is stored complemented, so the scan tests one sign bit.
     for (std::int32_t &t : next_) {
@@ -193,7 +212,8 @@ bool Before(const Pos &a, const Pos &b) { return a.org < b.org || (a.org == b.or
 // The text as it stands after some rules: the baseline with edits, each
 // replacing the baseline bytes [org0, org1) with its content. Edits never
 // overlap (they may touch), and a live edit's content never changes, so an
-// edit is a stable anchor for places near it.
+// edit is a stable anchor for places near it. Every baseline byte knows the
+// live edit that replaced it, so no search tree is needed.
 class TEditedText {
 public:
     struct Edit {
@@ -203,34 +223,34 @@ public:
         bool alive;
     };
 
-    explicit TEditedText(QByteArray baseline) : base_(std::move(baseline)) {}
+    explicit TEditedText(QByteArray baseline)
+        : base_(std::move(baseline)), owner_(std::size_t(base_.size()), -1)
+    {
+    }
 
     const QByteArray &Baseline() const { return base_; }
-    bool Empty() const { return byOrg_.empty(); }
+    bool Empty() const { return edits_.empty(); }
     const Edit &At(std::int32_t id) const { return edits_[std::size_t(id)]; }
 
     // Whether an edit covers any of the baseline bytes [s, e).
     bool Touched(qsizetype s, qsizetype e) const
     {
-        auto it = byOrg_.lower_bound(e);
-        if (it == byOrg_.begin())
-            return false;
-        return edits_[std::size_t(std::prev(it)->second)].org1 > s;
+        for (qsizetype p = s; p < e; ++p)
+            if (owner_[std::size_t(p)] >= 0)
+                return true;
+        return false;
     }
 
+    // The range may cover removed edits only.
     std::int32_t Add(qsizetype org0, qsizetype org1, const char *data, qsizetype size)
     {
         const auto id = std::int32_t(edits_.size());
         edits_.push_back({org0, org1, data, size, true});
-        byOrg_.emplace(org0, id);
+        std::fill(owner_.begin() + org0, owner_.begin() + org1, id);
         return id;
     }
 
-    void Remove(std::int32_t id)
-    {
-        byOrg_.erase(edits_[std::size_t(id)].org0);
-        edits_[std::size_t(id)].alive = false;
-    }
+    void Remove(std::int32_t id) { edits_[std::size_t(id)].alive = false; }
 
     const char *Keep(std::string bytes)
     {
@@ -239,22 +259,29 @@ public:
     }
 
     // The current bytes for the baseline range [g0, g1), which starts and ends
-    // outside every edit or at an edit's boundary, with their places.
+    // outside every edit or at an edit's boundary, with their places and the
+    // edits inside.
     void Range(qsizetype g0, qsizetype g1, std::vector<char> &bytes, std::vector<Pos> &places,
                std::vector<std::int32_t> &inside) const
     {
         bytes.clear();
         places.clear();
         inside.clear();
-        qsizetype cursor = g0;
-        for (auto it = byOrg_.lower_bound(g0); it != byOrg_.end() && it->first < g1; ++it) {
-            const Edit &e = edits_[std::size_t(it->second)];
-            Put({base_.constData() + cursor, e.org0 - cursor, cursor, 0, -1}, bytes, &places);
-            Put({e.data, e.size, e.org0, 0, it->second}, bytes, &places);
-            inside.push_back(it->second);
-            cursor = e.org1;
+        for (qsizetype p = g0; p < g1;) {
+            const std::int32_t id = owner_[std::size_t(p)];
+            if (id >= 0) {
+                const Edit &e = edits_[std::size_t(id)];
+                Put({e.data, e.size, e.org0, 0, id}, bytes, &places);
+                inside.push_back(id);
+                p = e.org1;
+                continue;
+            }
+            qsizetype q = p;
+            while (q < g1 && owner_[std::size_t(q)] < 0)
+                ++q;
+            Put({base_.constData() + p, q - p, p, 0, -1}, bytes, &places);
+            p = q;
         }
-        Put({base_.constData() + cursor, g1 - cursor, cursor, 0, -1}, bytes, &places);
     }
 
     // The content of edit id with up to `before` bytes before it and `after`
@@ -265,25 +292,23 @@ public:
     {
         const Edit &e = edits_[std::size_t(id)];
         backward_.clear();
-        auto it = byOrg_.find(e.org0);
-        qsizetype cursor = e.org0, need = before;
-        while (need > 0) {
-            const qsizetype gapStart =
-                it == byOrg_.begin() ? 0 : edits_[std::size_t(std::prev(it)->second)].org1;
-            qsizetype take = std::min(need, cursor - gapStart);
-            if (take > 0) {
-                backward_.push_back({base_.constData() + cursor - take, take, cursor - take, 0, -1});
+        qsizetype p = e.org0 - 1, need = before;
+        while (need > 0 && p >= 0) {
+            const std::int32_t owner = owner_[std::size_t(p)];
+            if (owner >= 0) {
+                const Edit &o = edits_[std::size_t(owner)];
+                const qsizetype take = std::min(need, o.size);
+                backward_.push_back({o.data + o.size - take, take, o.org0, o.size - take, owner});
                 need -= take;
-                cursor -= take;
+                p = o.org0 - 1;
+                continue;
             }
-            if (need == 0 || it == byOrg_.begin())
-                break;
-            --it;
-            const Edit &p = edits_[std::size_t(it->second)];
-            take = std::min(need, p.size);
-            backward_.push_back({p.data + p.size - take, take, p.org0, p.size - take, it->second});
-            need -= take;
-            cursor = p.org0;
+            qsizetype q = p;
+            while (q > 0 && p - q + 1 < need && owner_[std::size_t(q - 1)] < 0)
+                --q;
+            backward_.push_back({base_.constData() + q, p - q + 1, q, 0, -1});
+            need -= p - q + 1;
+            p = q - 1;
         }
         bytes.clear();
         if (places)
@@ -292,50 +317,51 @@ public:
             Put(*r, bytes, places);
         const auto contentAt = qsizetype(bytes.size());
         Put({e.data, e.size, e.org0, 0, id}, bytes, places);
-        it = std::next(byOrg_.find(e.org0));
-        cursor = e.org1;
+        const qsizetype n = base_.size();
+        p = e.org1;
         need = after;
-        while (need > 0) {
-            const qsizetype gapEnd =
-                it == byOrg_.end() ? base_.size() : edits_[std::size_t(it->second)].org0;
-            qsizetype take = std::min(need, gapEnd - cursor);
-            if (take > 0) {
-                Put({base_.constData() + cursor, take, cursor, 0, -1}, bytes, places);
+        while (need > 0 && p < n) {
+            const std::int32_t owner = owner_[std::size_t(p)];
+            if (owner >= 0) {
+                const Edit &o = edits_[std::size_t(owner)];
+                const qsizetype take = std::min(need, o.size);
+                Put({o.data, take, o.org0, 0, owner}, bytes, places);
                 need -= take;
-                cursor += take;
+                p = o.org1;
+                continue;
             }
-            if (need == 0 || it == byOrg_.end())
-                break;
-            const Edit &n = edits_[std::size_t(it->second)];
-            take = std::min(need, n.size);
-            Put({n.data, take, n.org0, 0, it->second}, bytes, places);
-            need -= take;
-            cursor = n.org1;
-            ++it;
+            qsizetype q = p;
+            while (q < n && q - p < need && owner_[std::size_t(q)] < 0)
+                ++q;
+            Put({base_.constData() + p, q - p, p, 0, -1}, bytes, places);
+            need -= q - p;
+            p = q;
         }
         return contentAt;
     }
 
     QByteArray Materialize() const
     {
-        qsizetype size = base_.size();
-        for (const auto &[org, id] : byOrg_) {
-            const Edit &e = edits_[std::size_t(id)];
-            size += e.size - (e.org1 - e.org0);
+        if (edits_.empty())
+            return base_;
+        std::vector<char> bytes;
+        bytes.reserve(std::size_t(base_.size()));
+        const qsizetype n = base_.size();
+        for (qsizetype p = 0; p < n;) {
+            const std::int32_t id = owner_[std::size_t(p)];
+            if (id >= 0) {
+                const Edit &e = edits_[std::size_t(id)];
+                bytes.insert(bytes.end(), e.data, e.data + e.size);
+                p = e.org1;
+                continue;
+            }
+            qsizetype q = p;
+            while (q < n && owner_[std::size_t(q)] < 0)
+                ++q;
+            bytes.insert(bytes.end(), base_.constData() + p, base_.constData() + q);
+            p = q;
         }
-        QByteArray out(size, Qt::Uninitialized);
-        char *o = out.data();
-        qsizetype cursor = 0;
-        for (const auto &[org, id] : byOrg_) {
-            const Edit &e = edits_[std::size_t(id)];
-            std::memcpy(o, base_.constData() + cursor, std::size_t(e.org0 - cursor));
-            o += e.org0 - cursor;
-            std::memcpy(o, e.data, std::size_t(e.size));
-            o += e.size;
-            cursor = e.org1;
-        }
-        std::memcpy(o, base_.constData() + cursor, std::size_t(base_.size() - cursor));
-        return out;
+        return QByteArray(bytes.data(), qsizetype(bytes.size()));
     }
 
 private:
@@ -356,7 +382,7 @@ private:
 
     QByteArray base_;
     std::vector<Edit> edits_;
-    std::map<qsizetype, std::int32_t> byOrg_;
+    std::vector<std::int32_t> owner_; // the live edit covering each baseline byte, or -1
     std::deque<std::string> arena_;
     mutable std::vector<Piece> backward_;
 };
