@@ -1,1 +1,18 @@
-# Sources of the recording subsystem: target_sources(ondravelix_core PRIVATE ...)
+# Sources of the recording subsystem.
+target_sources(ondravelix_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BitrateTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CaptureStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HRTimer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Id3Tag.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Lame_dll.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RECUNIT.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordingControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TWR.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WaveInDevice.cpp
+)
+pkg_check_modules(RECPULSE REQUIRED IMPORTED_TARGET libpulse libpulse-simple)
+target_link_libraries(ondravelix_core PUBLIC PkgConfig::RECPULSE)
+find_library(MP3LAME_LIBRARY mp3lame REQUIRED)
+find_path(MP3LAME_INCLUDE_DIR lame/lame.h REQUIRED)
+target_include_directories(ondravelix_core PRIVATE ${MP3LAME_INCLUDE_DIR})
+target_link_libraries(ondravelix_core PUBLIC ${MP3LAME_LIBRARY})

@@ -1,5 +1,6 @@
 #include "shell/Shutdown.h"
 #include "editor/EditorControl.h"
+#include "recording/RecordingControl.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowPlacement.h"
@@ -7,7 +8,9 @@
 
 void Shutdown()
 {
-    // 1. stop any reading; 2. recorder and stopwatch; 3. hotkeys: their owners add the steps here.
+    // 1. stop any reading; 3. hotkeys: their owners add the steps here.
+    // 2. The recorder, its capture stopped first, and the stopwatch.
+    FreeRecordingObjects();
     // 4. the window placement, at every exit.
     if (AppState.MainWindow)
         SaveWindowPlacement(*AppState.MainWindow);

@@ -5,6 +5,7 @@
 #include "editor/StatusParts.h"
 #include "editor/ToolBar.h"
 #include "encodings/CodePageNames.h"
+#include "recording/RecordingControl.h"
 #include "shell/AppState.h"
 #include "shell/ClipboardState.h"
 #include "shell/CommandLine.h"
@@ -203,8 +204,8 @@ int RunOndravelix(int argc, char **argv)
     // 23. The window placement.
     RestoreWindowPlacement(*AppState.MainWindow, AppState.SaveWindowsPos);
 
-    // 25. The capture buffer size.
-    AppState.Mp3Buffer = ReadCatalogueDword("Mp3Buffer");
+    // 24-25. The stopwatch; the recorder of "Mp3Buffer" KB in 4 blocks.
+    CreateRecordingObjects();
 
     // From here a second start finds this instance.
     InstanceServer instance(HandleInstanceMessage);

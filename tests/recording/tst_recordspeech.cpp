@@ -1,0 +1,144 @@
+// A real recording of real speech: the embedded engine speaks into the private
+// sound server's default output while the recorder captures its monitor.
+#include "editor/StatusBar.h"
+#include "encodings/CodePages.h"
+#include "recording/RecordingControl.h"
+#include "recording/TWR.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
+#include "shell/SettingsStore.h"
+#include "speech/AudioDestination.h"
+#include "speech/EspeakEngine.h"
+#include "speech/SpeechVolume.h"
+
+#include "Mp3Inspect.h"
+#include "support/TestHome.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+class TStopWaiter : public ITTSNotifySink {
+public:
+    int AttribChanged(int) override { return 1; }
+    int AudioStart(std::uint64_t) override { ++starts; return 1; }
+    int AudioStop(std::uint64_t) override { ++stops; return 0; }
+    int Visual(std::uint64_t) override { return 1; }
+    int starts = 0, stops = 0;
+};
+
+// Seconds of decoded sound louder than a whisper, in windows of 50 ms.
+double LoudSeconds(const DecodedPcm &d)
+{
+    const qint64 window = d.rate / 20;
+    int loud = 0;
+    for (qint64 f = 0; f + window <= d.frames(); f += window)
+        loud += d.Rms(f, f + window) > 300 ? 1 : 0;
+    return loud / 20.0;
+}
+
+} // namespace
+
+class TestRecordSpeech : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void recordsWhatIsSpoken_data();
+    void recordsWhatIsSpoken();
+
+private:
+    std::unique_ptr<TAudioDestination> audio_;
+    QString dir_;
+};
+
+void TestRecordSpeech::initTestCase()
+{
+    audio_ = TAudioDestination::Connect();
+    QVERIFY2(audio_, "no private sound server: run under scripts/with-pulse");
+    SetSpeechVolume(255);
+}
+
+void TestRecordSpeech::init()
+{
+    ResetTestHome();
+    AppState = AppStateRecord{};
+    dir_ = TestHome() + QStringLiteral("/out");
+    QDir().mkpath(dir_);
+    AppState.MainWindow = new TMainWindow;
+    QVERIFY(CreateStatusBar());
+    AppState.CurrentFile = NonameFile;
+    AppState.Mp3File = dir_ + QStringLiteral("/speech.mp3");
+    WriteSettingDword(QStringLiteral("Mp3Buffer"), 16);
+    CreateRecordingObjects();
+}
+
+void TestRecordSpeech::cleanup()
+{
+    FreeRecordingObjects();
+    delete AppState.MainWindow;
+    AppState = AppStateRecord{};
+}
+
+void TestRecordSpeech::recordsWhatIsSpoken_data()
+{
+    QTest::addColumn<std::uint32_t>("bitrate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("kbps");
+    QTest::newRow("Mono, 32kbps") << 17u << 1 << 32;
+    QTest::newRow("Stereo, 128kbps") << 0u << 2 << 128;
+}
+
+// The file decodes as MPEG-1 Layer III at 44100 Hz with the chosen channels
+// and rate, holds speech rather than silence, and lasts as long as the capture.
+void TestRecordSpeech::recordsWhatIsSpoken()
+{
+    QFETCH(std::uint32_t, bitrate);
+    QFETCH(int, channels);
+    QFETCH(int, kbps);
+    AppState.Bitrate = bitrate;
+    auto engine = EspeakEngine::Create("ru", audio_.get());
+    QVERIFY(engine);
+    TStopWaiter sink;
+    QVERIFY(engine->Register(&sink, nullptr));
+
+    QElapsedTimer wall;
+    wall.start();
+    StartRecording();
+    QVERIFY(AppState.Recording);
+    QVERIFY(engine->TextData(UnicodeToWin1251(
+        QStringLiteral("Раз, два, три. Проверка записи того, что читает программа."))));
+    QVERIFY(QTest::qWaitFor([&] { return sink.stops > 0; }, 20000));
+    QTest::qWait(300);
+    StopRecording();
+    const double seconds = wall.elapsed() / 1000.0;
+    QTRY_COMPARE(StatusPart(6), QString());
+
+    QFile f(AppState.Mp3File);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray file = f.readAll();
+    bool ok = false;
+    const auto frames = ParseMp3Frames(file, 193, &ok);
+    QVERIFY(ok);
+    for (const Mp3Frame &fr : frames) {
+        QCOMPARE(fr.kbps, kbps);
+        QCOMPARE(fr.rate, 44100);
+        QCOMPARE(fr.mono, channels == 1);
+    }
+    const DecodedPcm d = DecodeMp3(AppState.Mp3File, dir_ + QStringLiteral("/speech.wav"));
+    QVERIFY2(d.ok, qPrintable(d.error));
+    QCOMPARE(d.channels, channels);
+    QCOMPARE(d.rate, 44100);
+    const double length = double(d.frames()) / d.rate;
+    // Everything from the start to the stop, less what the server still held.
+    QVERIFY2(length > seconds - 0.3 && length < seconds + 0.2,
+             qPrintable(QStringLiteral("%1 s of %2 s").arg(length).arg(seconds)));
+    const double loud = LoudSeconds(d);
+    qInfo("recorded %.2f s in %.2f s of capture, %.2f s of it sound", length, seconds, loud);
+    QVERIFY2(loud > 1.0, qPrintable(QString::number(loud)));
+}
+
+QTEST_MAIN(TestRecordSpeech)
+#include "tst_recordspeech.moc"
