@@ -29,5 +29,17 @@ bench: deps
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@cmake --build $(BUILD)-bench --target run-benchmarks
 
+# The RTF reader under libFuzzer with address and undefined-behaviour checks.
+# FUZZ_SECONDS bounds the run; crashes are written to $(BUILD)-fuzz/.
+FUZZ_SECONDS ?= 300
+fuzz:
+	@scripts/install-deps --fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDRAVELIX_FUZZ=ON \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_rtf
+	@mkdir -p $(BUILD)-fuzz/corpus && cp -n fuzz/corpus/* $(BUILD)-fuzz/corpus/
+	@cd $(BUILD)-fuzz && ./fuzz/fuzz_rtf -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	  -dict=$(CURDIR)/fuzz/rtf.dict -artifact_prefix=$(CURDIR)/$(BUILD)-fuzz/ corpus
+
 clean:
-	@rm -rf $(BUILD) $(BUILD)-bench
+	@rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

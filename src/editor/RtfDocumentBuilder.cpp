@@ -3,10 +3,20 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+namespace {
+
+constexpr int kMaxColumns = 64;
+
+} // namespace
+
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &doc)
-    : cursor_(&doc)
+    : cursor_(&doc), editBlock_(&doc)
 {
     cursor_.movePosition(QTextCursor::End);
+    // One edit block for the whole read: inside it the cursor skips laying
+    // out its line after every insertion, which would make a long paragraph
+    // of many runs cost quadratic time.
+    editBlock_.beginEditBlock();
 }
 
 void RtfDocumentBuilder::openPendingBlock()
@@ -14,17 +24,26 @@ void RtfDocumentBuilder::openPendingBlock()
     if (table_ && rowPending_) {
         rowPending_ = false;
         cellPending_ = false;
-        table_->appendRows(1);
+        // Rows are added in batches: every change of the grid makes the table
+        // rebuild its cell index, which row by row costs quadratic time. The
+        // batch stays small because removing the rows left over is slow too.
+        if (row_ + 1 >= table_->rows())
+            table_->appendRows(qBound(1, table_->rows(), 2048));
         ++row_;
         column_ = 0;
         cursor_ = table_->cellAt(row_, 0).firstCursorPosition();
     }
     if (table_ && cellPending_) {
         cellPending_ = false;
-        ++column_;
-        if (column_ >= table_->columns())
-            table_->appendColumns(1);
-        cursor_ = table_->cellAt(row_, column_).firstCursorPosition();
+        if (column_ + 1 < kMaxColumns) {
+            ++column_;
+            if (column_ >= table_->columns())
+                table_->appendColumns(1);
+            cursor_ = table_->cellAt(row_, column_).firstCursorPosition();
+        } else {
+            // Cells beyond the widest table word processors make share the last column.
+            cursor_.insertBlock();
+        }
     }
     if (paragraphPending_) {
         paragraphPending_ = false;
@@ -132,6 +151,9 @@ void RtfDocumentBuilder::applyColumnWidths()
 
 void RtfDocumentBuilder::endTable()
 {
+    const int unused = table_->rows() - (row_ + 1);
+    if (unused > 0)
+        table_->removeRows(row_ + 1, unused);
     applyColumnWidths();
     cursor_ = table_->lastCursorPosition();
     cursor_.movePosition(QTextCursor::NextBlock);
@@ -147,4 +169,5 @@ void RtfDocumentBuilder::finish(const QTextBlockFormat &block)
         setBlockFormat(block);
     if (table_)
         endTable();
+    editBlock_.endEditBlock();
 }

@@ -36,6 +36,7 @@ private:
     void applyColumnWidths();
 
     QTextCursor cursor_;
+    QTextCursor editBlock_; // holds the edit block open from start to finish
     QTextTable *table_ = nullptr;
     bool paragraphPending_ = false;
     QTextBlockFormat pendingBlock_;

@@ -99,12 +99,14 @@ void RtfParser::handle(const RtfToken &t)
 void RtfParser::openGroup()
 {
     flushBytes();
+    stateChanged_ = true;
     stack_.push();
 }
 
 void RtfParser::closeGroup()
 {
     flushBytes();
+    stateChanged_ = true;
     const RtfDestination closing = stack_.top().dest;
     const bool flat = stack_.flattened();
     if (!stack_.pop())
@@ -131,6 +133,7 @@ void RtfParser::closeGroup()
 
 void RtfParser::tablesChanged()
 {
+    stateChanged_ = true;
     formats_.clear();
     refreshCodePage();
 }
@@ -187,6 +190,7 @@ void RtfParser::controlSymbol(char symbol)
 void RtfParser::controlWord(const RtfToken &t)
 {
     RtfGroupState &s = stack_.top();
+    stateChanged_ = true;
     const RtfWord word = t.word.size() <= RtfTokenizer::kMaxWordLength ? LookupRtfWord(t.word) : RtfWord::Unknown;
     const int n = t.param;
 
@@ -469,9 +473,13 @@ void RtfParser::colorTableBytes(QByteArrayView bytes)
 
 void RtfParser::prepareContent()
 {
-    const RtfGroupState &s = stack_.top();
     contentSinceBreak_ = true;
+    if (!stateChanged_)
+        return; // the common case: more text in the same state
+    stateChanged_ = false;
+    const RtfGroupState &s = stack_.top();
     lastContentPara_ = s.para;
+    page_ = &codePages_.page(s.codePage);
     if (s.para.inTable != builder_.inTable()) {
         flushText();
         builder_.setInTable(s.para.inTable);
@@ -496,7 +504,7 @@ void RtfParser::textBytes(QByteArrayView bytes)
             return;
     }
     prepareContent();
-    const RtfCodePages::Page &page = codePages_.page(s.codePage);
+    const RtfCodePages::Page &page = *page_;
     if (!page.singleByte) {
         for (char b : bytes)
             textByte(static_cast<std::uint8_t>(b));
@@ -526,7 +534,7 @@ void RtfParser::textByte(std::uint8_t byte)
     if (s.chr.hidden)
         return;
     prepareContent();
-    const RtfCodePages::Page &page = codePages_.page(s.codePage);
+    const RtfCodePages::Page &page = *page_;
     if (page.singleByte) {
         if (byte < 0x20 && byte != '\t')
             return; // control bytes are not text

@@ -61,6 +61,11 @@ private:
     int fallbackToSkip_ = 0;     // characters after \uN still to skip
     char16_t highSurrogate_ = 0;
 
+    // Set by anything that may change the state; text in an unchanged state
+    // skips the comparisons.
+    bool stateChanged_ = true;
+    const RtfCodePages::Page *page_ = nullptr; // of the state's code page
+
     QString text_;               // decoded text not yet handed to the builder
     RtfCharState textState_;     // its character state
     QByteArray multiBytes_;      // undecoded bytes of a multi-byte page

@@ -60,6 +60,7 @@ private slots:
     void characterFormatting();
     void paragraphFormatting();
     void table();
+    void largeTables();
 };
 
 void TestRtfReader::text_data()
@@ -325,6 +326,33 @@ void TestRtfReader::table()
     QCOMPARE(widths[1].rawValue(), 200.0); // 3000 twips
     QCOMPARE(doc.begin().text(), u"До"_qs);
     QCOMPARE(doc.lastBlock().text(), u"После"_qs);
+}
+
+void TestRtfReader::largeTables()
+{
+    // Rows arrive in batches; the table ends with exactly the rows read.
+    QByteArray rtf = "{\\rtf1 ";
+    for (int r = 0; r < 300; ++r)
+        rtf += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl r" + QByteArray::number(r) + "\\cell x\\cell\\row ";
+    // A row wider than any word processor makes: the extra cells share the last column.
+    rtf += "\\pard after\\par\\pard\\intbl ";
+    for (int c = 0; c < 70; ++c)
+        rtf += "c" + QByteArray::number(c) + "\\cell ";
+    rtf += "\\row}";
+    QTextDocument doc;
+    QVERIFY(ReadRtf(rtf, doc));
+    QList<QTextTable *> tables;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            tables << t;
+    QCOMPARE(tables.size(), 2);
+    QCOMPARE(tables[0]->rows(), 300);
+    QCOMPARE(tables[0]->cellAt(299, 0).firstCursorPosition().block().text(), u"r299"_qs);
+    QCOMPARE(tables[1]->rows(), 1);
+    QCOMPARE(tables[1]->columns(), 64);
+    QCOMPARE(tables[1]->cellAt(0, 63).firstCursorPosition().block().text(), u"c63"_qs);
+    QCOMPARE(tables[1]->cellAt(0, 63).lastCursorPosition().block().text(), u"c69"_qs);
+    QVERIFY(Read(rtf).contains(u"after"_qs));
 }
 
 QTEST_MAIN(TestRtfReader)

@@ -1,0 +1,33 @@
+// libFuzzer target: any bytes through the RTF reader, and what it read
+// through the writer and the reader again. A crash, a hang or a sanitizer
+// report is a fault.
+#include "editor/RtfReader.h"
+#include "editor/RtfWriter.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static QGuiApplication *app = [] {
+        static int argc = 1;
+        static char name[] = "fuzz_rtf";
+        static char *argv[] = {name, nullptr};
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+    QTextDocument doc;
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    if (!ReadRtf(bytes, doc))
+        return 0;
+    const QByteArray written = WriteRtf(doc);
+    QTextDocument again;
+    if (!ReadRtf(written, again))
+        std::abort(); // our own output must always read as RTF
+    return 0;
+}
