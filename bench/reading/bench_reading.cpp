@@ -1,12 +1,28 @@
-// Reading-portion figures on a 50 MB document: the cost of one portion step
-// over the whole text (per sentence), the first portion at the start, middle
-// and end, and the worst case of text with only one kind of delimiter.
-#include "speech/Reading.h"
+// Reading figures on a 50 MB document. Pure part: the cost of the portion
+// search per sentence, the first portion at the start, middle and end, and
+// text without any delimiter. Through the editor: the time from StartReading
+// to the first portion handed to the engine (the whole StartReading call,
+// which TextData is part of) at the start, middle and end, and the cost of a
+// portion switch (AudioStop -> next TextData).
+#include "support/RecordingEngine.h"
 
+#include "editor/EditorControl.h"
+#include "editor/EditorSetup.h"
+#include "encodings/CodePages.h"
+#include "shell/AppState.h"
+#include "speech/Reading.h"
+#include "speech/ReadingAloud.h"
+#include "speech/SpeechObjects.h"
+#include "speech/TTSNotifySink.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTextDocument>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -54,10 +70,93 @@ double FirstPortionNs(const QString &text, qsizetype at)
     return NsSince(t0) / rounds;
 }
 
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void ThroughTheEditor(const QString &sentences)
+{
+    constexpr qsizetype size = 50 * 1024 * 1024;
+    QByteArray bytes;
+    {
+        const QByteArray one = UnicodeToWin1251(sentences);
+        bytes.reserve(size + one.size());
+        while (bytes.size() < size)
+            bytes += one;
+    }
+    AppState = AppStateRecord();
+    AppState.CurrentFile = NonameFile;
+    AppState.RTFWordWrap = 0x00100080;
+    AppState.SpeakColor = 0xFF0000;
+    AppState.Delta = 7;
+    AppState.SpeechAvailable = true;
+    QWidget window;
+    window.resize(800, 600);
+    if (!CreateEditor(&window))
+        return;
+    EditorControl &editor = *AppState.EditorWindow;
+    editor.resize(800, 600);
+    window.show();
+    QElapsedTimer load;
+    load.start();
+    editor.SetPlainBytes(bytes, Win1251);
+    QApplication::processEvents();
+    std::printf("  editor: 50 MB document loaded in %lld ms\n", (long long)load.elapsed());
+
+    auto engine = std::make_unique<TRecordingEngine>();
+    TRecordingEngine *e = engine.get();
+    SpeechObjects.Engine = std::move(engine);
+    SpeechObjects.SelectedMode = std::make_unique<TTSMODEINFO>(TTSMODEINFO{QUuid(), "bench"});
+    SpeechObjects.NotifySink = std::make_unique<TTSNotifySink>();
+    e->Register(SpeechObjects.NotifySink.get(), &SpeechObjects.SinkKey);
+
+    const int length = editor.Document()->characterCount() - 1;
+    for (const auto &[where, at] :
+         {std::pair{"start", 0}, std::pair{"middle", length / 2}, std::pair{"end", length - 300}}) {
+        std::vector<double> starts, switches;
+        for (int round = 0; round < 15; ++round) {
+            QTextCursor c = editor.TextCursor();
+            c.setPosition(at + round * 7);
+            editor.SetTextCursor(c);
+            QApplication::processEvents();
+            e->texts.clear();
+            auto t0 = std::chrono::steady_clock::now();
+            StartReading();
+            starts.push_back(NsSince(t0) / 1e6);
+            for (int k = 0; k < 3 && AppState.Speaking; ++k) {
+                e->TriggerAudioStart();
+                QApplication::processEvents();
+                const auto before = e->texts.size();
+                t0 = std::chrono::steady_clock::now();
+                e->TriggerAudioStop();
+                if (e->texts.size() > before)
+                    switches.push_back(NsSince(t0) / 1e6);
+            }
+            StopReading();
+            QApplication::processEvents();
+        }
+        std::printf("  editor: first portion at the %-6s %.3f ms (median of 15, worst %.3f ms)\n",
+                    where, Median(starts), *std::max_element(starts.begin(), starts.end()));
+        if (!switches.empty())
+            std::printf("  editor: portion switch at the %-6s %.3f ms (median of %zu, worst %.3f ms)\n",
+                        where, Median(switches), switches.size(),
+                        *std::max_element(switches.begin(), switches.end()));
+    }
+    std::printf("  targets: first portion < 20 ms anywhere, portion switch < 5 ms\n");
+    SpeechObjects.Engine.reset();
+    SpeechObjects.NotifySink.reset();
+    AppState.EditorWindow = nullptr;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     constexpr qsizetype size = 50 * 1024 * 1024;
     const QString mixed = QStringLiteral(
         "Солнце ещё не поднялось над лесом, а туман уже медленно сползал с воды. "
@@ -86,5 +185,7 @@ int main()
     const QString plain = MakeDocument(size, QStringLiteral("слово без знаков, "));
     std::printf("  %-17s first portion at the middle %.0f ns\n", "no delimiters",
                 FirstPortionNs(plain, plain.size() / 2));
+
+    ThroughTheEditor(mixed);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "shell/AppState.h"
 #include "shell/MainWindowProc.h"
 #include "shell/Shutdown.h"
+#include "speech/VoiceControls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,6 +56,21 @@ void TMainWindow::UpdatePosition()
 void TMainWindow::RecordProgress(qint64 bytesWritten)
 {
     SetStatusPart(6, FormatRecordProgress(bytesWritten));
+}
+
+void TMainWindow::SetVolume(std::uint32_t value)
+{
+    SetVoiceFromMessage(UM_SET_VOLUME, value);
+}
+
+void TMainWindow::SetSpeed(std::uint32_t value)
+{
+    SetVoiceFromMessage(UM_SET_SPEED, value);
+}
+
+void TMainWindow::SetPitch(std::uint32_t value)
+{
+    SetVoiceFromMessage(UM_SET_PITCH, value);
 }
 
 void TMainWindow::closeEvent(QCloseEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <cstdint>
 
 // MainWindow: the frame that holds the bars and the editor. Closing it asks
 // about unsaved changes first; its end runs Shutdown.
@@ -17,6 +18,11 @@ public:
     // call (PostCommand, PostRecordProgress).
     void UpdatePosition();                   // UM_UPDATE_POSITION
     void RecordProgress(qint64 bytesWritten);   // UM_RECORD_PROGRESS
+    // UM_SET_VOLUME, UM_SET_SPEED, UM_SET_PITCH: the slider goes to value XOR
+    // 255, so value is what is applied. Speech only.
+    void SetVolume(std::uint32_t value);
+    void SetSpeed(std::uint32_t value);
+    void SetPitch(std::uint32_t value);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -15,6 +15,8 @@
 #include "shell/ShowBar.h"
 #include "speech/Dictionary.h"
 #include "speech/EngineList.h"
+#include "speech/ReadClipboard.h"
+#include "speech/ReadingAloud.h"
 #include "speech/VoiceControls.h"
 
 #include <QPlainTextEdit>
@@ -44,6 +46,16 @@ void UndoRedo(EditorControl *editor, bool redo)
     editor->PostUpdatePosition();
 }
 
+// The alignment commands act on the paragraphs of the selection of a rich
+// document; a plain one has no paragraph formats.
+void Align(EditorControl *editor, Qt::Alignment alignment)
+{
+    if (!editor || !editor->IsRich() || editor->IsReadOnly())
+        return;
+    if (auto *rich = qobject_cast<QTextEdit *>(editor->View()))
+        rich->setAlignment(alignment);
+}
+
 } // namespace
 
 void MainWindowProc(int command)
@@ -53,6 +65,18 @@ void MainWindowProc(int command)
         return;
     EditorControl *editor = AppState.EditorWindow;
     switch (command) {
+    case 16:   // "&Читать текст файла"
+        if (AppState.SpeechAvailable)
+            StartReading();
+        break;
+    case 17:   // "Читать &буфер обмена"
+        if (!AppState.ReadingClipboard)
+            ReadClipboard();
+        break;
+    case 18:   // "&Остановить чтение"
+        if (AppState.SpeechAvailable)
+            StopReading();
+        break;
     case 1:   // Cut: Copy, then Delete, also when the copy put nothing on the clipboard
         MainWindowProc(2);
         MainWindowProc(6);
@@ -113,6 +137,18 @@ void MainWindowProc(int command)
         break;
     case 5:   // the tool bar's redo button
         UndoRedo(editor, true);
+        break;
+    case 52:
+        Align(editor, Qt::AlignJustify);
+        break;
+    case 53:
+        Align(editor, Qt::AlignHCenter);
+        break;
+    case 54:
+        Align(editor, Qt::AlignLeft);
+        break;
+    case 55:
+        Align(editor, Qt::AlignRight);
         break;
     case 50:
         EditDictionary();

@@ -1,4 +1,5 @@
 #include "speech/TTSNotifySink.h"
+#include "speech/ReadingAloud.h"
 
 int TTSNotifySink::AttribChanged(int)
 {
@@ -7,11 +8,13 @@ int TTSNotifySink::AttribChanged(int)
 
 int TTSNotifySink::AudioStart(std::uint64_t)
 {
+    ReadingAudioStart();
     return 1;
 }
 
 int TTSNotifySink::AudioStop(std::uint64_t)
 {
+    ReadingAudioStop();
     return 0;
 }
 

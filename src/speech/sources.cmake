@@ -2,7 +2,12 @@
 target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Reading.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HoldOnLine.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SilentText.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/SilentText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpeakString.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReadingAloud.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReadingStatus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReadingView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReadClipboard.cpp)
 
 # The user dictionary.
 target_sources(ondravelix_core PRIVATE

@@ -2,6 +2,7 @@
 
 #include "support/TestHome.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
@@ -94,6 +95,8 @@ private slots:
 void TestWaveRecorder::initTestCase()
 {
     QVERIFY2(qEnvironmentVariableIsSet("PULSE_SERVER"), "run under scripts/with-pulse");
+    // A fresh build tree has no test home yet; the tone file is written there.
+    QVERIFY(QDir().mkpath(TestHome()));
 }
 
 void TestWaveRecorder::noSoundServer()
@@ -193,6 +196,7 @@ void TestWaveRecorder::singleBuffer()
 void TestWaveRecorder::recordsWhatIsPlayed()
 {
     const QString raw = TestHome() + QStringLiteral("/tone.raw");
+    QDir().mkpath(TestHome());   // a fresh build tree has no home for this test yet
     {
         QFile f(raw);
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -13,6 +13,7 @@
 #include "shell/MenuStates.h"
 #include "shell/SettingsStore.h"
 #include "shell/SpeechControls.h"
+#include "speech/MediaBar.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBlock>
 #include <QtTest>
 #include <set>
 
@@ -455,6 +457,71 @@ private slots:
         MainWindowProc(99);
         QTRY_VERIFY(!window->isMaximized());
         QCOMPARE(ReadSettingDword(QStringLiteral("ShowWindow"), 0), 9u);
+    }
+
+    void sliderStepsStopAtTheEnds_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("slider");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Alt+Up on volume at 5") << 100 << 102 << 5 << 0;
+        QTest::newRow("Alt+Down on volume") << 101 << 102 << 100 << 110;
+        QTest::newRow("Ctrl+Alt+Up on pitch at 3") << 102 << 103 << 3 << 0;
+        QTest::newRow("Ctrl+Alt+Down on pitch at 250") << 103 << 103 << 250 << 255;
+        QTest::newRow("Alt+Left on speed") << 104 << 101 << 128 << 118;
+        QTest::newRow("Alt+Right on speed at 250") << 105 << 101 << 250 << 255;
+    }
+    void sliderStepsStopAtTheEnds()
+    {
+        QFETCH(int, command);
+        QFETCH(int, slider);
+        QFETCH(int, from);
+        auto *media = qobject_cast<TMediaBar *>(AppState.MediaBarDialog);
+        QVERIFY(media);
+        media->SetPosition(slider, from);
+        MainWindowProc(command);   // without speech: nothing
+        QCOMPARE(media->Position(slider), from);
+        AppState.SpeechAvailable = true;
+        MainWindowProc(command);
+        QTEST(media->Position(slider), "to");
+    }
+
+    void voiceMessagesSetTheSliders()
+    {
+        auto *media = qobject_cast<TMediaBar *>(AppState.MediaBarDialog);
+        window->SetSpeed(200);
+        QCOMPARE(media->Position(TMediaBar::SpeedSlider), 128);   // without speech: nothing
+        AppState.SpeechAvailable = true;
+        window->SetSpeed(200);
+        QCOMPARE(media->Position(TMediaBar::SpeedSlider), 55);
+        window->SetVolume(0);
+        QCOMPARE(media->Position(TMediaBar::VolumeSlider), 255);
+        window->SetPitch(255);
+        QCOMPARE(media->Position(TMediaBar::PitchSlider), 0);
+    }
+
+    void alignmentActsOnRichParagraphsOnly()
+    {
+        editor->TypeText(QStringLiteral("абзац"));
+        MainWindowProc(53);
+        QCOMPARE(editor->Document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignLeft);
+        editor->SetRich(true);
+        editor->TypeText(QStringLiteral("абзац"));
+        MainWindowProc(53);
+        QCOMPARE(editor->TextCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        MainWindowProc(55);
+        QCOMPARE(editor->TextCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    }
+
+    void undoAndRedo()
+    {
+        editor->TypeText(QStringLiteral("слово"));
+        MainWindowProc(4);
+        QCOMPARE(editor->Document()->toRawText(), QString());
+        MainWindowProc(5);
+        QCOMPARE(editor->Document()->toRawText(), QStringLiteral("слово"));
     }
 
     void engineListOpensOnlyWithSpeech()

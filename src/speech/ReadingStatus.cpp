@@ -1,0 +1,15 @@
+#include "speech/ReadingStatus.h"
+#include "editor/StatusBar.h"
+#include "speech/SpeechObjects.h"
+
+QString ReadingStatusText()
+{
+    const QString mode =
+        SpeechObjects.SelectedMode ? SpeechObjects.SelectedMode->szModeName : QString();
+    return QStringLiteral(" Читает:  ") + mode;
+}
+
+void ShowReadingStatus(const QString &text)
+{
+    SetStatusPart(6, text);
+}
