@@ -13,12 +13,14 @@
 #include "shell/SettingsCatalogue.h"
 #include "shell/SettingsStore.h"
 #include "shell/ShowBar.h"
+#include "recording/RecordingControl.h"
 #include "speech/Dictionary.h"
 #include "speech/EngineList.h"
 #include "speech/ReadClipboard.h"
 #include "speech/ReadingAloud.h"
 #include "speech/VoiceControls.h"
 
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -149,6 +151,10 @@ void MainWindowProc(int command)
         break;
     case 55:
         Align(editor, Qt::AlignRight);
+        break;
+    case 35:   // "Начать &запись": only with Ctrl held, so that a stray click records nothing
+        if (AppState.SpeechAvailable && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
+            StartRecording();
         break;
     case 50:
         EditDictionary();
