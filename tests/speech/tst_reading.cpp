@@ -367,6 +367,7 @@ private slots:
         Load(QStringLiteral("Первое длинное предложение."));
         AppState.Recording = true;
         int stops = 0;
+        const auto stopper = StopRecordingWithReading;
         StopRecordingWithReading = [&] { ++stops; AppState.Recording = false; };
         SetStatusPart(6, QStringLiteral("00:01"));
         StartReading();
@@ -375,7 +376,7 @@ private slots:
         engine_->TriggerAudioStop();
         QVERIFY(!AppState.Speaking);
         QCOMPARE(stops, 1);
-        StopRecordingWithReading = nullptr;
+        StopRecordingWithReading = stopper;
     }
 
     void portionHeldOnLineDelta_data()
