@@ -3,12 +3,15 @@
 #include "recording/RecordingControl.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowProc.h"
 #include "shell/WindowPlacement.h"
 #include "speech/EngineSelection.h"
 
 void Shutdown()
 {
-    // 1. stop any reading; 3. hotkeys: their owners add the steps here.
+    // 1. Any reading stops, and with it a recording that goes with it.
+    MainWindowProc(18);
+    // 3. hotkeys: their owners add the step here.
     // 2. The recorder, its capture stopped first, and the stopwatch.
     FreeRecordingObjects();
     // 4. the window placement, at every exit.
