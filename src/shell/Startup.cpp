@@ -207,10 +207,11 @@ int RunOndravelix(int argc, char **argv)
     // 24-25. The stopwatch; the recorder of "Mp3Buffer" KB in 4 blocks.
     CreateRecordingObjects();
 
-    // From here a second start finds this instance.
+    // A termination signal closes the window from before the moment a second
+    // start (or a test) can find this instance; from here it finds it.
+    CloseOnTerminationSignals();
     InstanceServer instance(HandleInstanceMessage);
     instance.Listen();
-    CloseOnTerminationSignals();
 
     // 26. Second pass, from inside the event loop so that "-exit" can end it.
     QTimer::singleShot(0, app.get(), [&commandLine] { ProcessCommandLine(commandLine, ThisInstanceTarget()); });
