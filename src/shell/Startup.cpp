@@ -207,8 +207,8 @@ int RunOndravelix(int argc, char **argv)
     // 24-25. The stopwatch; the recorder of "Mp3Buffer" KB in 4 blocks.
     CreateRecordingObjects();
 
-    // A termination signal closes the window from before the moment a second
-    // start (or a test) can find this instance; from here it finds it.
+    // From here a second start finds this instance; whoever finds it may also
+    // end it with a signal, so the signals are caught first.
     CloseOnTerminationSignals();
     InstanceServer instance(HandleInstanceMessage);
     instance.Listen();
