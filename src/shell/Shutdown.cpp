@@ -3,14 +3,17 @@
 #include "recording/RecordingControl.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowProc.h"
 #include "shell/WindowPlacement.h"
 #include "speech/EngineSelection.h"
 
 void Shutdown()
 {
-    // 1. stop any reading; 3. hotkeys: their owners add the steps here.
+    // 1. Stop any reading, and with it a recording.
+    MainWindowProc(18);
     // 2. The recorder, its capture stopped first, and the stopwatch.
     FreeRecordingObjects();
+    // 3. hotkeys: their owner adds the step here.
     // 4. the window placement, at every exit.
     if (AppState.MainWindow)
         SaveWindowPlacement(*AppState.MainWindow);
