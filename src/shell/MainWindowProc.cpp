@@ -14,6 +14,7 @@
 #include "shell/SettingsCatalogue.h"
 #include "shell/SettingsStore.h"
 #include "shell/ShowBar.h"
+#include "recording/RecordingControl.h"
 #include "speech/Dictionary.h"
 #include "speech/EngineList.h"
 #include "speech/ReadClipboard.h"
@@ -151,6 +152,10 @@ void MainWindowProc(int command)
         break;
     case 55:
         Align(editor, Qt::AlignRight);
+        break;
+    case 35:   // "Начать &запись": only with Ctrl held, so that a stray click records nothing
+        if (AppState.SpeechAvailable && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
+            StartRecording();
         break;
     case 50:
         EditDictionary();

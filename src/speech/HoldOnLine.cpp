@@ -62,6 +62,15 @@ CaretLine LinesAbove(CaretLine at, int count, QAbstractTextDocumentLayout *layou
     return at;
 }
 
+// A line below the bottom of the view would hide the caret: the lowest
+// wholly visible line is as far down as it goes.
+template <typename View> int VisibleLine(View *view, int line)
+{
+    const int height = view->cursorRect().height();
+    const int rows = height > 0 ? view->viewport()->height() / height : line;
+    return qBound(1, line, qMax(1, rows));
+}
+
 } // namespace
 
 void HoldCaretOnLine(QPlainTextEdit *view, int line)
@@ -69,7 +78,7 @@ void HoldCaretOnLine(QPlainTextEdit *view, int line)
     QTextDocument *doc = view->document();
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const CaretLine top =
-        LinesAbove(LocateCaret(view->textCursor(), layout), qMax(line, 1) - 1, layout);
+        LinesAbove(LocateCaret(view->textCursor(), layout), VisibleLine(view, line) - 1, layout);
     // The vertical scroll bar of a plain text view counts screen lines, with the
     // line counts of the blocks just laid out.
     view->verticalScrollBar()->setValue(top.block.firstLineNumber() + top.line);
@@ -80,7 +89,7 @@ void HoldCaretOnLine(QTextEdit *view, int line)
     QTextDocument *doc = view->document();
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const CaretLine top =
-        LinesAbove(LocateCaret(view->textCursor(), layout), qMax(line, 1) - 1, layout);
+        LinesAbove(LocateCaret(view->textCursor(), layout), VisibleLine(view, line) - 1, layout);
     // A rich text view scrolls by pixels: put the top of that line at the top.
     // The first line keeps the document's margin above it.
     qreal y = 0;

@@ -61,6 +61,7 @@ private slots:
     void paragraphFormatting();
     void table();
     void largeTables();
+    void libreOfficeExport();
 };
 
 void TestRtfReader::text_data()
@@ -353,6 +354,28 @@ void TestRtfReader::largeTables()
     QCOMPARE(tables[1]->cellAt(0, 63).firstCursorPosition().block().text(), u"c63"_qs);
     QCOMPARE(tables[1]->cellAt(0, 63).lastCursorPosition().block().text(), u"c69"_qs);
     QVERIFY(Read(rtf).contains(u"after"_qs));
+}
+
+void TestRtfReader::libreOfficeExport()
+{
+    // Saved once by a word processor from a page of our own text.
+    QTextDocument doc;
+    QVERIFY(ReadRtf(Fixture("libreoffice-export.rtf"), doc));
+    QCOMPARE(doc.toPlainText(),
+             u"Заголовок документа\nОбычный текст, курсив, подчёркнутый и красный. Ελληνικά € 😊\n"
+             "Ячейка 1\nЯчейка 2\nЯчейка 3\nЯчейка 4\nСправа"_qs);
+    QCOMPARE(FormatAt(doc, "Заголовок").fontWeight(), int(QFont::Bold));
+    QCOMPARE(BlockAt(doc, "Заголовок").alignment(), Qt::AlignHCenter);
+    QVERIFY(FormatAt(doc, "курсив").fontItalic());
+    QVERIFY(FormatAt(doc, "подчёркнутый").fontUnderline());
+    QCOMPARE(FormatAt(doc, "красный").foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(FormatAt(doc, "Ячейка 3").fontWeight(), int(QFont::Normal));
+    QCOMPARE(FormatAt(doc, "Ячейка 4").fontWeight(), int(QFont::Bold));
+    QCOMPARE(BlockAt(doc, "Справа").alignment(), Qt::AlignRight);
+    int tables = 0;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        tables += qobject_cast<QTextTable *>(f) != nullptr;
+    QCOMPARE(tables, 1);
 }
 
 QTEST_MAIN(TestRtfReader)

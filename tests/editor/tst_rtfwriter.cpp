@@ -223,28 +223,55 @@ void TestRtfWriter::roundTripStable()
     QCOMPARE(WriteRtf(back), first);
 }
 
+namespace {
+
+// Converts an RTF file with the word processor, when it is installed.
+bool Convert(const QString &soffice, const QTemporaryDir &dir, const QString &file, const QString &filter)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(soffice, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless", "--convert-to",
+                      filter, "--outdir", dir.filePath("out"), file});
+    return p.waitForFinished(180000) && p.exitCode() == 0;
+}
+
+} // namespace
+
 void TestRtfWriter::otherProgramOpensIt()
 {
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (soffice.isEmpty())
         QSKIP("LibreOffice is not installed");
     QTextDocument doc;
-    doc.setPlainText(u"Привет, мир\nΑλφα € 😊"_qs);
+    QTextCursor c(&doc);
+    c.insertText(u"Привет, "_qs);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(u"мир"_qs, bold);
+    c.insertBlock();
+    c.insertText(u"Αλφα € 😊"_qs, QTextCharFormat());
     QTemporaryDir dir;
     QFile f(dir.filePath("doc.rtf"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(WriteRtf(doc));
     f.close();
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    p.start(soffice, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless", "--convert-to",
-                      "txt:Text (encoded):UTF8", "--outdir", dir.path(), f.fileName()});
-    QVERIFY(p.waitForFinished(180000));
-    QFile txt(dir.filePath("doc.txt"));
-    QVERIFY2(txt.open(QIODevice::ReadOnly), p.readAllStandardError().constData());
+
+    QVERIFY(Convert(soffice, dir, f.fileName(), "txt:Text (encoded):UTF8"));
+    QFile txt(dir.filePath("out/doc.txt"));
+    QVERIFY(txt.open(QIODevice::ReadOnly));
     QString text = QString::fromUtf8(txt.readAll());
     text.remove(QChar(0xFEFF));
     QCOMPARE(text.trimmed().replace("\r\n", "\n"), u"Привет, мир\nΑλφα € 😊"_qs);
+
+    // Saved back as RTF by the other program, it reads with text and formatting.
+    QVERIFY(Convert(soffice, dir, f.fileName(), "rtf:Rich Text Format"));
+    QFile rtf(dir.filePath("out/doc.rtf"));
+    QVERIFY(rtf.open(QIODevice::ReadOnly));
+    QTextDocument back;
+    QVERIFY(ReadRtf(rtf.readAll(), back));
+    QCOMPARE(back.toPlainText(), u"Привет, мир\nΑλφα € 😊"_qs);
+    QCOMPARE(back.find(u"мир"_qs).charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(back.find(u"Привет"_qs).charFormat().fontWeight(), int(QFont::Normal));
 }
 
 QTEST_MAIN(TestRtfWriter)

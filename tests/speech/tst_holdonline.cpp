@@ -116,6 +116,12 @@ void TstHoldOnLine::heldOnLine()
              qPrintable(QStringLiteral("caret top %1, first line %2, line height %3")
                             .arg(top).arg(top1).arg(lineHeight)));
 
+    // A line past the bottom of the view keeps the caret on the last whole line.
+    const int rows = owner->viewport()->height() / lineHeight;
+    const int low = hold(pos, 500);
+    QVERIFY2(qAbs(low - (top1 + (rows - 1) * lineHeight)) <= 1,
+             qPrintable(QStringLiteral("caret top %1, rows %2").arg(low).arg(rows)));
+
     // Near the start the view cannot scroll up far enough: it stays at the top.
     if (line > 3) {
         const int early = doc->findBlockByNumber(2).position();
