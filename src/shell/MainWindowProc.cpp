@@ -8,7 +8,6 @@
 #include "encodings/FontDialog.h"
 #include "dialogs/PickColor.h"
 #include "encodings/SetEncoding.h"
-#include "recording/RecordingControl.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsCatalogue.h"
@@ -206,11 +205,6 @@ void MainWindowProc(int command)
             w->showMaximized();
             WriteSettingDword(QStringLiteral("ShowWindow"), 3);
         }
-        break;
-    case 35:   // "Начать запись": only while Ctrl is held, and only with speech
-        if (AppState.SpeechAvailable
-            && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
-            StartRecording();
         break;
     case 100: case 101: case 102: case 103: case 104: case 105:   // voice slider steps
         StepVoiceSlider(command);

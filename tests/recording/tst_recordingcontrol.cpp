@@ -42,7 +42,6 @@ private slots:
     void init();
     void cleanup();
     void recordsUntilStopped();
-    void commandNeedsCtrl();
     void fileCannotBeCreated();
     void failedRecorderIsBuiltAgain();
     void exitDuringRecording();
@@ -110,14 +109,6 @@ void TestRecordingControl::recordsUntilStopped()
     QCOMPARE(d.rate, 44100);
     QVERIFY2(d.frames() > 44100, qPrintable(QString::number(d.frames())));
     QVERIFY(d.Rms() > 1000);
-}
-
-void TestRecordingControl::commandNeedsCtrl()
-{
-    AppState.SpeechAvailable = true;
-    MainWindowProc(35);
-    QVERIFY(!AppState.Recording);
-    QVERIFY(!AppState.Recorder->Opened);
 }
 
 // Said at once in part 6, and nothing runs that records nothing.
