@@ -9,7 +9,7 @@
 
 void Shutdown()
 {
-    // 1. Stop any reading, and with it a recording.
+    // 1. Any reading stops, and with it a recording that goes with it.
     MainWindowProc(18);
     // 2. The recorder, its capture stopped first, and the stopwatch.
     FreeRecordingObjects();

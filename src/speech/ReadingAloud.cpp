@@ -1,4 +1,5 @@
 #include "speech/ReadingAloud.h"
+#include "recording/RecordingControl.h"
 #include "shell/AppState.h"
 #include "speech/Reading.h"
 #include "speech/ReadingStatus.h"
@@ -12,7 +13,7 @@
 
 qsizetype NextStart = 0;
 PortionRange LastPortion;
-std::function<void()> StopRecordingWithReading;
+std::function<void()> StopRecordingWithReading = StopRecording;
 
 namespace {
 

@@ -30,6 +30,6 @@ bool StopReading();
 void ReadingAudioStart();
 void ReadingAudioStop();
 
-// Set by the recording control: ends the recording that goes with a reading;
+// Ends the recording that goes with a reading (StopRecording unless replaced);
 // EndReading calls it while Recording is set.
 extern std::function<void()> StopRecordingWithReading;

@@ -367,6 +367,7 @@ private slots:
         Load(QStringLiteral("Первое длинное предложение."));
         AppState.Recording = true;
         int stops = 0;
+        const auto stopper = StopRecordingWithReading;
         StopRecordingWithReading = [&] { ++stops; AppState.Recording = false; };
         SetStatusPart(6, QStringLiteral("00:01"));
         StartReading();
@@ -375,24 +376,57 @@ private slots:
         engine_->TriggerAudioStop();
         QVERIFY(!AppState.Speaking);
         QCOMPARE(stops, 1);
-        StopRecordingWithReading = nullptr;
+        StopRecordingWithReading = stopper;
+    }
+
+    void richDocument()
+    {
+        Editor().SetRich(true);
+        auto *doc = new QTextDocument;
+        doc->setHtml(QStringLiteral("<p>Первый абзац, <b>довольно</b> длинный.</p>"
+                                    "<p>Второй абзац тоже.</p>"));
+        Editor().SetRichDocument(doc);
+        StartReading();
+        QCOMPARE(Heard(), QList<QByteArray>{Cp("Первый абзац, довольно длинный.")});
+        QCOMPARE(Highlight(), qMakePair(0, 31));
+        engine_->TriggerAudioStart();
+        engine_->TriggerAudioStop();
+        QCOMPARE(Heard().value(1), Cp("\r\nВторой абзац тоже."));
+        QCOMPARE(Caret(), 32);
+        engine_->TriggerAudioStart();
+        engine_->TriggerAudioStop();
+        QVERIFY(!AppState.Speaking);
+        QVERIFY(!Editor().IsReadOnly());
+        QVERIFY(!Editor().IsModified());
+        QVERIFY(!Editor().Document()->isUndoAvailable());
     }
 
     void portionHeldOnLineDelta_data()
     {
+        QTest::addColumn<bool>("rich");
         QTest::addColumn<bool>("wrap");
-        QTest::newRow("no wrap") << false;
-        QTest::newRow("word wrap") << true;
+        QTest::newRow("plain, no wrap") << false << false;
+        QTest::newRow("plain, word wrap") << false << true;
+        QTest::newRow("rich, no wrap") << true << false;
+        QTest::newRow("rich, word wrap") << true << true;
     }
     void portionHeldOnLineDelta()
     {
+        QFETCH(bool, rich);
         QFETCH(bool, wrap);
         QStringList lines;
         for (int i = 0; i < 200; ++i)
             lines << QStringLiteral("Строка номер %1 с достаточно длинным текстом, чтобы при "
                                     "переносе по словам занять не одну строку экрана.")
                          .arg(i);
-        Load(lines.join(QStringLiteral("\r\n")));
+        if (rich) {
+            Editor().SetRich(true);
+            auto *doc = new QTextDocument;
+            doc->setPlainText(lines.join(u'\n'));
+            Editor().SetRichDocument(doc);
+        } else {
+            Load(lines.join(QStringLiteral("\r\n")));
+        }
         Editor().SetWordWrap(wrap);
         window_->resize(500, 400);
         Editor().resize(500, 400);
