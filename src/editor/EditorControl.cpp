@@ -334,11 +334,21 @@ void EditorControl::Copy()
         QApplication::clipboard()->setText(text);
 }
 
+bool EditorControl::Fits(qsizetype added) const
+{
+    // The document never grows past the most a file may have to be opened.
+    const QTextCursor c = TextCursor();
+    const qint64 after = qint64(Document()->characterCount() - 1) - (c.selectionEnd() - c.selectionStart()) + added;
+    return AppState.EditorTextLimit <= 0 || after <= AppState.EditorTextLimit;
+}
+
 void EditorControl::PasteText(const QString &text)
 {
     if (AppState.Speaking || IsReadOnly() || rich_)
         return;
     const QByteArray bytes = DocumentBytesFromClipboard(text, AppState.CurrentEncoding);
+    if (!Fits(bytes.size()))
+        return;
     ReplaceSelection(bytes);
     plain_->ensureCursorVisible();
     PostUpdatePosition();
@@ -407,6 +417,8 @@ void EditorControl::TypeCharacter(QChar ch)
     } else if (overwrite_ && !cur.atBlockEnd()) {
         cur.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     }
+    if (!Fits(1))
+        return;
     if (rich_) {
         cur.insertText(QString(ch));
     } else {

@@ -111,6 +111,7 @@ private:
     QString DisplayText(QByteArrayView bytes) const;
     QString ClipboardTextOfSelection() const;
     void PasteText(const QString &text);
+    bool Fits(qsizetype added) const;
 
     QStackedLayout *stack_ = nullptr;
     TPlainView *plain_ = nullptr;

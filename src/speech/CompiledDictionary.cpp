@@ -4,16 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <unordered_map>
-
-// Where the text differs from the original: the current bytes [cur0, cur1)
-// stand for the original bytes [org0, org1). Kept sorted and apart; between
-// two of them the text is an untouched run of the original.
-struct TCompiledDictionary::Dirty {
-    qsizetype cur0, cur1, org0, org1;
-};
 
 namespace {
 
@@ -181,11 +177,216 @@ QByteArray TCompiledDictionary::ApplyOneByOne(QByteArrayView text) const
     return t;
 }
 
-// The rules run in file order, but only where they can match: a rule's key
-// occurs either in an untouched run of the original text (found by one scan
-// of the original for all keys) or across a place an earlier rule changed
-// (found by scanning the surroundings of each change for all keys). Rules
-// found in neither place leave the text as it is and are skipped.
+namespace {
+
+// A place in the current text: an original byte (edit < 0) at org, or byte
+// `sub` of the content of edit `edit`, whose original range starts at org.
+// Ordered by (org, sub).
+struct Pos {
+    qsizetype org;
+    qsizetype sub;
+    std::int32_t edit;
+};
+
+bool Before(const Pos &a, const Pos &b) { return a.org < b.org || (a.org == b.org && a.sub < b.sub); }
+
+// The text as it stands after some rules: the baseline with edits, each
+// replacing the baseline bytes [org0, org1) with its content. Edits never
+// overlap (they may touch), and a live edit's content never changes, so an
+// edit is a stable anchor for places near it.
+class TEditedText {
+public:
+    struct Edit {
+        qsizetype org0, org1;
+        const char *data;
+        qsizetype size;
+        bool alive;
+    };
+
+    explicit TEditedText(QByteArray baseline) : base_(std::move(baseline)) {}
+
+    const QByteArray &Baseline() const { return base_; }
+    bool Empty() const { return byOrg_.empty(); }
+    const Edit &At(std::int32_t id) const { return edits_[std::size_t(id)]; }
+
+    // Whether an edit covers any of the baseline bytes [s, e).
+    bool Touched(qsizetype s, qsizetype e) const
+    {
+        auto it = byOrg_.lower_bound(e);
+        if (it == byOrg_.begin())
+            return false;
+        return edits_[std::size_t(std::prev(it)->second)].org1 > s;
+    }
+
+    std::int32_t Add(qsizetype org0, qsizetype org1, const char *data, qsizetype size)
+    {
+        const auto id = std::int32_t(edits_.size());
+        edits_.push_back({org0, org1, data, size, true});
+        byOrg_.emplace(org0, id);
+        return id;
+    }
+
+    void Remove(std::int32_t id)
+    {
+        byOrg_.erase(edits_[std::size_t(id)].org0);
+        edits_[std::size_t(id)].alive = false;
+    }
+
+    const char *Keep(std::string bytes)
+    {
+        arena_.push_back(std::move(bytes));
+        return arena_.back().data();
+    }
+
+    // The current bytes for the baseline range [g0, g1), which starts and ends
+    // outside every edit or at an edit's boundary, with their places.
+    void Range(qsizetype g0, qsizetype g1, std::vector<char> &bytes, std::vector<Pos> &places,
+               std::vector<std::int32_t> &inside) const
+    {
+        bytes.clear();
+        places.clear();
+        inside.clear();
+        qsizetype cursor = g0;
+        for (auto it = byOrg_.lower_bound(g0); it != byOrg_.end() && it->first < g1; ++it) {
+            const Edit &e = edits_[std::size_t(it->second)];
+            Put({base_.constData() + cursor, e.org0 - cursor, cursor, 0, -1}, bytes, &places);
+            Put({e.data, e.size, e.org0, 0, it->second}, bytes, &places);
+            inside.push_back(it->second);
+            cursor = e.org1;
+        }
+        Put({base_.constData() + cursor, g1 - cursor, cursor, 0, -1}, bytes, &places);
+    }
+
+    // The content of edit id with up to `before` bytes before it and `after`
+    // bytes after it (fewer at the ends of the text); returns where the content
+    // starts in `bytes`.
+    qsizetype Around(std::int32_t id, qsizetype before, qsizetype after, std::vector<char> &bytes,
+                     std::vector<Pos> *places) const
+    {
+        const Edit &e = edits_[std::size_t(id)];
+        backward_.clear();
+        auto it = byOrg_.find(e.org0);
+        qsizetype cursor = e.org0, need = before;
+        while (need > 0) {
+            const qsizetype gapStart =
+                it == byOrg_.begin() ? 0 : edits_[std::size_t(std::prev(it)->second)].org1;
+            qsizetype take = std::min(need, cursor - gapStart);
+            if (take > 0) {
+                backward_.push_back({base_.constData() + cursor - take, take, cursor - take, 0, -1});
+                need -= take;
+                cursor -= take;
+            }
+            if (need == 0 || it == byOrg_.begin())
+                break;
+            --it;
+            const Edit &p = edits_[std::size_t(it->second)];
+            take = std::min(need, p.size);
+            backward_.push_back({p.data + p.size - take, take, p.org0, p.size - take, it->second});
+            need -= take;
+            cursor = p.org0;
+        }
+        bytes.clear();
+        if (places)
+            places->clear();
+        for (auto r = backward_.rbegin(); r != backward_.rend(); ++r)
+            Put(*r, bytes, places);
+        const auto contentAt = qsizetype(bytes.size());
+        Put({e.data, e.size, e.org0, 0, id}, bytes, places);
+        it = std::next(byOrg_.find(e.org0));
+        cursor = e.org1;
+        need = after;
+        while (need > 0) {
+            const qsizetype gapEnd =
+                it == byOrg_.end() ? base_.size() : edits_[std::size_t(it->second)].org0;
+            qsizetype take = std::min(need, gapEnd - cursor);
+            if (take > 0) {
+                Put({base_.constData() + cursor, take, cursor, 0, -1}, bytes, places);
+                need -= take;
+                cursor += take;
+            }
+            if (need == 0 || it == byOrg_.end())
+                break;
+            const Edit &n = edits_[std::size_t(it->second)];
+            take = std::min(need, n.size);
+            Put({n.data, take, n.org0, 0, it->second}, bytes, places);
+            need -= take;
+            cursor = n.org1;
+            ++it;
+        }
+        return contentAt;
+    }
+
+    QByteArray Materialize() const
+    {
+        qsizetype size = base_.size();
+        for (const auto &[org, id] : byOrg_) {
+            const Edit &e = edits_[std::size_t(id)];
+            size += e.size - (e.org1 - e.org0);
+        }
+        QByteArray out(size, Qt::Uninitialized);
+        char *o = out.data();
+        qsizetype cursor = 0;
+        for (const auto &[org, id] : byOrg_) {
+            const Edit &e = edits_[std::size_t(id)];
+            std::memcpy(o, base_.constData() + cursor, std::size_t(e.org0 - cursor));
+            o += e.org0 - cursor;
+            std::memcpy(o, e.data, std::size_t(e.size));
+            o += e.size;
+            cursor = e.org1;
+        }
+        std::memcpy(o, base_.constData() + cursor, std::size_t(base_.size() - cursor));
+        return out;
+    }
+
+private:
+    struct Piece {
+        const char *data;
+        qsizetype size;
+        qsizetype org, sub;
+        std::int32_t edit;
+    };
+
+    static void Put(const Piece &p, std::vector<char> &bytes, std::vector<Pos> *places)
+    {
+        bytes.insert(bytes.end(), p.data, p.data + p.size);
+        if (places)
+            for (qsizetype k = 0; k < p.size; ++k)
+                places->push_back(p.edit < 0 ? Pos{p.org + k, 0, -1} : Pos{p.org, p.sub + k, p.edit});
+    }
+
+    QByteArray base_;
+    std::vector<Edit> edits_;
+    std::map<qsizetype, std::int32_t> byOrg_;
+    std::deque<std::string> arena_;
+    mutable std::vector<Piece> backward_;
+};
+
+// Every non-overlapping occurrence of key, left to right, replaced.
+QByteArray ReplaceAll(const QByteArray &t, QByteArrayView key, QByteArrayView replacement, bool *changed)
+{
+    std::vector<qsizetype> hits;
+    FindAll(t.constData(), 0, t.size(), key, hits);
+    QByteArray out;
+    qsizetype prev = 0;
+    *changed = false;
+    for (qsizetype c : hits) {
+        if (c < prev)
+            continue;
+        out.append(t.constData() + prev, c - prev).append(replacement);
+        prev = c + key.size();
+        *changed = true;
+    }
+    return *changed ? out.append(t.constData() + prev, t.size() - prev) : t;
+}
+
+} // namespace
+
+// The rules run in file order, but each only where it can match: a key occurs
+// either in untouched original text (one scan of the original finds those
+// places for all keys) or across text an earlier rule inserted (each
+// insertion is scanned with its surroundings for all keys, and the places are
+// kept, anchored to the insertion, for the rules still to come). A rule found
+// in neither place leaves the text as it is.
 QByteArray TCompiledDictionary::Apply(QByteArrayView text) const
 {
     if (rules_.empty() || text.isEmpty())
@@ -193,182 +394,151 @@ QByteArray TCompiledDictionary::Apply(QByteArrayView text) const
     if (!automaton_)
         return ApplyOneByOne(text);
 
+    struct Hit {
+        std::int32_t edit;
+        qsizetype offset; // from the start of the edit's content
+    };
+    struct Found {
+        Pos first, last;
+    };
+
     const std::size_t keyCount = keys_.size();
-    std::vector<std::pair<std::int32_t, qsizetype>> found;
-    Scan(text.data(), 0, text.size(), [&](std::int32_t key, qsizetype last) {
-        found.emplace_back(key, last + 1 - keys_[std::size_t(key)].size());
-    });
-    if (found.empty())
-        return text.toByteArray();
-    // The original occurrences grouped by key, each group in text order.
-    std::vector<std::size_t> start(keyCount + 1, 0);
-    for (const auto &f : found)
-        ++start[std::size_t(f.first) + 1];
-    for (std::size_t k = 0; k < keyCount; ++k)
-        start[k + 1] += start[k];
-    std::vector<qsizetype> original(found.size());
-    {
+    std::vector<std::size_t> start;
+    std::vector<qsizetype> original;
+    std::vector<std::vector<Hit>> hits(rules_.size());
+    // The occurrences of every key in the baseline, grouped by key, in order.
+    const auto index = [&](const QByteArray &baseline) {
+        std::vector<std::pair<std::int32_t, qsizetype>> found;
+        Scan(baseline.constData(), 0, baseline.size(), [&](std::int32_t key, qsizetype last) {
+            found.emplace_back(key, last + 1 - keys_[std::size_t(key)].size());
+        });
+        start.assign(keyCount + 1, 0);
+        for (const auto &f : found)
+            ++start[std::size_t(f.first) + 1];
+        for (std::size_t k = 0; k < keyCount; ++k)
+            start[k + 1] += start[k];
+        original.resize(found.size());
         std::vector<std::size_t> fill(start.begin(), start.end() - 1);
         for (const auto &f : found)
             original[fill[std::size_t(f.first)]++] = f.second;
-    }
+        return !found.empty();
+    };
 
-    QByteArray t = text.toByteArray();
-    std::vector<Dirty> dirty, newDirty;
-    std::vector<std::uint8_t> nearChange(rules_.size(), 0);
-    std::vector<qsizetype> inRuns, nearDirty, candidates, accepted;
-    std::vector<std::pair<qsizetype, qsizetype>> windows;
+    auto doc = std::make_unique<TEditedText>(text.toByteArray());
+    if (!index(doc->Baseline()))
+        return text.toByteArray();
+
+    const qsizetype reach = margin_ - 1;
+    std::vector<Found> candidates, accepted;
+    std::vector<char> bytes;
+    std::vector<Pos> places;
+    std::vector<std::int32_t> inside, added;
+    std::string content;
 
     for (std::size_t r = 0; r < rules_.size(); ++r) {
         const Rule &rule = rules_[r];
-        const QByteArrayView key = keys_[std::size_t(rule.key)];
-        const qsizetype L = key.size();
         const std::size_t k = std::size_t(rule.key);
-        const bool inOriginal = start[k + 1] > start[k];
-        const bool searchChanges = !dirty.empty() && (nearChange[r] || L > margin_);
-        if (!inOriginal && !searchChanges)
+        const QByteArrayView key = keys_[k];
+        const QByteArrayView R = rule.replacement;
+        const qsizetype L = key.size();
+
+        // Keys longer than the surroundings kept for insertions: search the
+        // whole text and start afresh from the result.
+        if (L > margin_ && !doc->Empty()) {
+            bool changed = false;
+            QByteArray next = ReplaceAll(doc->Materialize(), key, R, &changed);
+            if (changed) {
+                doc = std::make_unique<TEditedText>(std::move(next));
+                for (std::size_t q = r + 1; q < hits.size(); ++q)
+                    hits[q].clear();
+                index(doc->Baseline());
+            }
+            continue;
+        }
+        if (start[k + 1] == start[k] && hits[r].empty())
             continue;
 
-        // Original occurrences still intact, moved to where they are now.
-        inRuns.clear();
-        auto d = dirty.begin();
+        candidates.clear();
         for (std::size_t m = start[k]; m < start[k + 1]; ++m) {
             const qsizetype s = original[m];
-            if (d != dirty.end() && d->org1 <= s)
-                d = std::partition_point(d, dirty.end(), [s](const Dirty &x) { return x.org1 <= s; });
-            if (d != dirty.end() && d->org0 < s + L)
-                continue;
-            const qsizetype delta = d == dirty.begin() ? 0 : (d - 1)->cur1 - (d - 1)->org1;
-            inRuns.push_back(s + delta);
+            if (!doc->Touched(s, s + L))
+                candidates.push_back({{s, 0, -1}, {s + L - 1, 0, -1}});
         }
-        // Occurrences that touch a change.
-        nearDirty.clear();
-        if (searchChanges) {
-            qsizetype w0 = 0, w1 = -1;
-            for (const Dirty &x : dirty) {
-                const qsizetype lo = std::max<qsizetype>(0, x.cur0 - (L - 1));
-                const qsizetype hi = std::min<qsizetype>(t.size(), x.cur1 + (L - 1));
-                if (w1 >= 0 && lo <= w1) {
-                    w1 = std::max(w1, hi);
+        if (!hits[r].empty()) {
+            for (const Hit &h : hits[r]) {
+                const TEditedText::Edit &e = doc->At(h.edit);
+                if (!e.alive)
                     continue;
-                }
-                if (w1 >= 0)
-                    FindAll(t.constData(), w0, w1, key, nearDirty);
-                w0 = lo;
-                w1 = hi;
+                const qsizetype at = doc->Around(h.edit, std::max<qsizetype>(0, -h.offset),
+                                                 std::max<qsizetype>(0, h.offset + L - e.size),
+                                                 bytes, &places);
+                const qsizetype i0 = at + h.offset;
+                if (i0 < 0 || i0 + L > qsizetype(bytes.size()) ||
+                    std::memcmp(bytes.data() + i0, key.data(), std::size_t(L)) != 0)
+                    continue;
+                candidates.push_back({places[std::size_t(i0)], places[std::size_t(i0 + L - 1)]});
             }
-            if (w1 >= 0)
-                FindAll(t.constData(), w0, w1, key, nearDirty);
+            hits[r].clear();
+            std::sort(candidates.begin(), candidates.end(),
+                      [](const Found &a, const Found &b) { return Before(a.first, b.first); });
         }
-        candidates.clear();
-        std::merge(inRuns.begin(), inRuns.end(), nearDirty.begin(), nearDirty.end(),
-                   std::back_inserter(candidates));
         // Left to right, no overlaps.
         accepted.clear();
-        qsizetype free = 0;
-        for (qsizetype c : candidates)
-            if (c >= free) {
+        for (const Found &c : candidates)
+            if (accepted.empty() || Before(accepted.back().last, c.first))
                 accepted.push_back(c);
-                free = c + L;
-            }
         if (accepted.empty())
             continue;
 
-        const QByteArrayView R = rule.replacement;
-        const qsizetype growth = R.size() - L;
-        QByteArray out(t.size() + qsizetype(accepted.size()) * growth, Qt::Uninitialized);
-        {
-            char *o = out.data();
-            qsizetype prev = 0;
-            for (qsizetype c : accepted) {
-                std::memcpy(o, t.constData() + prev, std::size_t(c - prev));
-                o += c - prev;
-                std::memcpy(o, R.data(), std::size_t(R.size()));
-                o += R.size();
-                prev = c + L;
-            }
-            std::memcpy(o, t.constData() + prev, std::size_t(t.size() - prev));
-        }
-
-        // The new list of changes: the replaced spans joined with the earlier
-        // changes they overlap or touch.
-        newDirty.clear();
-        windows.clear();
-        std::size_t i = 0, j = 0;
-        qsizetype shift = 0, runDelta = 0;
-        while (i < dirty.size() || j < accepted.size()) {
-            qsizetype g0, g1, o0, o1 = 0, grown = 0;
-            bool endFromDirty, hasMatch = false;
-            if (j == accepted.size() || (i < dirty.size() && dirty[i].cur0 <= accepted[j])) {
-                const Dirty &x = dirty[i++];
-                g0 = x.cur0, g1 = x.cur1, o0 = x.org0, o1 = x.org1;
-                endFromDirty = true;
-                runDelta = x.cur1 - x.org1;
+        // Occurrences that share an edit become one new edit.
+        const auto orgEnd = [&](const Pos &p) { return p.edit < 0 ? p.org + 1 : doc->At(p.edit).org1; };
+        added.clear();
+        for (std::size_t a = 0; a < accepted.size();) {
+            const qsizetype g0 = accepted[a].first.org;
+            qsizetype g1 = orgEnd(accepted[a].last);
+            std::size_t b = a + 1;
+            while (b < accepted.size() && accepted[b].first.org < g1)
+                g1 = std::max(g1, orgEnd(accepted[b++].last));
+            if (b == a + 1 && accepted[a].first.edit < 0 && !doc->Touched(g0, g1)) {
+                added.push_back(doc->Add(g0, g1, R.data(), R.size()));
             } else {
-                g0 = accepted[j++];
-                g1 = g0 + L;
-                o0 = g0 - runDelta;
-                endFromDirty = false;
-                grown += growth;
-                hasMatch = true;
-            }
-            for (;;) {
-                if (i < dirty.size() && dirty[i].cur0 <= g1) {
-                    const Dirty &x = dirty[i++];
-                    if (x.cur1 >= g1) {
-                        g1 = x.cur1;
-                        o1 = x.org1;
-                        endFromDirty = true;
+                doc->Range(g0, g1, bytes, places, inside);
+                content.clear();
+                std::size_t o = a;
+                for (std::size_t i = 0; i < bytes.size();) {
+                    if (o < b && places[i].org == accepted[o].first.org &&
+                        places[i].sub == accepted[o].first.sub) {
+                        content.append(R.data(), std::size_t(R.size()));
+                        i += std::size_t(L);
+                        ++o;
+                    } else {
+                        content.push_back(bytes[i++]);
                     }
-                    runDelta = x.cur1 - x.org1;
-                } else if (j < accepted.size() && accepted[j] <= g1) {
-                    const qsizetype e = accepted[j++] + L;
-                    if (e > g1) {
-                        g1 = e;
-                        endFromDirty = false;
-                    }
-                    grown += growth;
-                    hasMatch = true;
-                } else {
-                    break;
                 }
+                for (std::int32_t id : inside)
+                    doc->Remove(id);
+                const auto size = qsizetype(content.size());
+                added.push_back(doc->Add(g0, g1, doc->Keep(content), size));
             }
-            if (!endFromDirty)
-                o1 = g1 - runDelta;
-            newDirty.push_back({g0 + shift, g1 + shift + grown, o0, o1});
-            shift += grown;
-            if (hasMatch)
-                windows.emplace_back(newDirty.back().cur0, newDirty.back().cur1);
+            a = b;
         }
 
-        // Which later rules may now match around the new changes.
-        const qsizetype reach = margin_ - 1;
-        const auto mark = [&](std::int32_t seen, qsizetype) {
-            for (std::int32_t q = keyRulesStart_[std::size_t(seen)];
-                 q < keyRulesStart_[std::size_t(seen) + 1]; ++q)
-                if (std::size_t(keyRules_[std::size_t(q)]) > r)
-                    nearChange[std::size_t(keyRules_[std::size_t(q)])] = 1;
-        };
-        qsizetype w0 = 0, w1 = -1;
-        for (const auto &[c0, c1] : windows) {
-            const qsizetype lo = std::max<qsizetype>(0, c0 - reach);
-            const qsizetype hi = std::min<qsizetype>(out.size(), c1 + reach);
-            if (w1 >= 0 && lo <= w1) {
-                w1 = std::max(w1, hi);
-                continue;
-            }
-            if (w1 >= 0)
-                Scan(out.constData(), w0, w1, mark);
-            w0 = lo;
-            w1 = hi;
+        // Keys that now run across inserted text, for the rules still to come.
+        for (std::int32_t id : added) {
+            const qsizetype at = doc->Around(id, reach, reach, bytes, nullptr);
+            const qsizetype end = at + doc->At(id).size;
+            Scan(bytes.data(), 0, qsizetype(bytes.size()), [&](std::int32_t seen, qsizetype last) {
+                const qsizetype first = last + 1 - keys_[std::size_t(seen)].size();
+                if (first >= end || last < at)
+                    return;
+                for (std::int32_t q = keyRulesStart_[std::size_t(seen)];
+                     q < keyRulesStart_[std::size_t(seen) + 1]; ++q)
+                    if (std::size_t(keyRules_[std::size_t(q)]) > r)
+                        hits[std::size_t(keyRules_[std::size_t(q)])].push_back({id, first - at});
+            });
         }
-        if (w1 >= 0)
-            Scan(out.constData(), w0, w1, mark);
-
-        t = std::move(out);
-        dirty.swap(newDirty);
     }
-    return t;
+    return doc->Materialize();
 }
 
 std::shared_ptr<const TCompiledDictionary> TCompiledDictionary::For(QByteArrayView file)

@@ -25,7 +25,6 @@ private:
         std::int32_t key;         // index into keys_
         QByteArrayView replacement;
     };
-    struct Dirty;
 
     template <class Emit>
     void Scan(const char *text, qsizetype begin, qsizetype end, Emit &&report) const;

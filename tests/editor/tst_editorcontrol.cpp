@@ -229,6 +229,22 @@ private slots:
         QCOMPARE(f.Editor().PlainBytes(), QByteArray());
     }
 
+    void typingAndPastingStopAtTheTextLimit()
+    {
+        Load(Win1251, "12345678");
+        AppState.EditorTextLimit = 10;
+        Select(8, 8);
+        Type(QStringLiteral("abc"));
+        QCOMPARE(f.Editor().PlainBytes(), QByteArray("12345678ab"));
+        QApplication::clipboard()->setText(QStringLiteral("xyz"));
+        Select(0, 2);
+        f.Editor().Paste();   // 11 bytes would not fit
+        QCOMPARE(f.Editor().PlainBytes(), QByteArray("12345678ab"));
+        Select(0, 3);
+        f.Editor().Paste();
+        QCOMPARE(f.Editor().PlainBytes(), QByteArray("xyz45678ab"));
+    }
+
     void textLimitComesFromTheMachine()
     {
         const qint64 limit = MachineEditorTextLimit();
