@@ -99,6 +99,7 @@ int main(int argc, char **argv)
     const std::string utf8 = QString::fromUtf8(Sentence).toStdString();
     std::printf("sentence: %lld characters\n", static_cast<long long>(QString::fromUtf8(Sentence).size()));
 
+    const Clock::time_point s0 = Clock::now();
     auto audio = TAudioDestination::Connect();
     if (!audio) {
         std::fprintf(stderr, "no sound server\n");
@@ -108,19 +109,22 @@ int main(int argc, char **argv)
     EspeakWorker &worker = EspeakWorker::Instance();
     if (!engine)
         return 1;
+    std::printf("set-up (server connection, synthesiser start, engine): %.1f ms\n", Ms(Clock::now() - s0));
     Sink sink;
     engine->Register(&sink, nullptr);
 
     const int runs = 5;
-    std::vector<double> firstChunk, synthAll, toStart, toWrite, audioSeconds, cpuPerSecond;
+    std::vector<double> firstChunk, synthAll, toStart, toWrite, audioSeconds, cpuPerSecond, endLate;
     for (int i = 0; i < runs; ++i) {
         // The synthesiser alone, into nothing.
         Clock::time_point t0, first{}, end;
+        long long samples = 0;
         worker.Run([&] {
             t0 = Clock::now();
-            worker.Synthesize(utf8, "ru", 175, 50, [&](const std::int16_t *, int) {
+            worker.Synthesize(utf8, "ru", 175, 50, [&](const std::int16_t *, int n) {
                 if (first == Clock::time_point{})
                     first = Clock::now();
+                samples += n;
                 return true;
             });
             end = Clock::now();
@@ -148,6 +152,8 @@ int main(int argc, char **argv)
         toWrite.push_back(Ms(Clock::time_point(Clock::duration(wrote.load())) - t1));
         const double seconds = Ms(sink.stop - sink.start) / 1000;
         audioSeconds.push_back(seconds);
+        // How long after the last sample's due time AudioStop came.
+        endLate.push_back(Ms(sink.stop - sink.start) - 1000.0 * double(samples) / worker.SampleRate());
         cpuPerSecond.push_back(cpu / seconds);
     }
     const double floor = Median(firstChunk);
@@ -157,6 +163,7 @@ int main(int argc, char **argv)
     std::printf("TextData -> first samples out: %7.1f ms\n", Median(toWrite));
     std::printf("TextData -> AudioStart:        %7.1f ms\n", Median(toStart));
     std::printf("speech length:                 %7.2f s\n", Median(audioSeconds));
+    std::printf("AudioStop after the sound's end: %7.1f ms\n", Median(endLate));
     std::printf("CPU per second of speech:      %7.3f s\n", Median(cpuPerSecond));
     std::printf("AudioStart target (1.2 x first block + 30 ms): %.1f ms; ratio %.2f (<= 1 meets it)\n", target,
                 Median(toStart) / target);

@@ -207,10 +207,11 @@ int RunOndravelix(int argc, char **argv)
     // 24-25. The stopwatch; the recorder of "Mp3Buffer" KB in 4 blocks.
     CreateRecordingObjects();
 
-    // From here a second start finds this instance.
+    // From here a second start finds this instance; whoever finds it may also
+    // end it with a signal, so the signals are caught first.
+    CloseOnTerminationSignals();
     InstanceServer instance(HandleInstanceMessage);
     instance.Listen();
-    CloseOnTerminationSignals();
 
     // 26. Second pass, from inside the event loop so that "-exit" can end it.
     QTimer::singleShot(0, app.get(), [&commandLine] { ProcessCommandLine(commandLine, ThisInstanceTarget()); });
