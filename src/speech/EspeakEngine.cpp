@@ -3,10 +3,11 @@
 #include "speech/EspeakWorker.h"
 #include "encodings/CodePages.h"
 #include "speech/MainThreadPost.h"
+#include "speech/SinkList.h"
 #include "speech/SpeechVolume.h"
 
 #include <atomic>
-#include <map>
+#include <chrono>
 #include <mutex>
 
 // State shared by the main thread and the worker. Fields marked "main" are
@@ -22,19 +23,9 @@ struct EspeakEngine::Core {
     TAudioDestination::Stream *stream = nullptr;   // the one playing, under streamLock
 
     bool alive = true;                    // main
-    bool sounding = false;                // main: AudioStart sent, AudioStop not yet
     unsigned queued = 0;                  // main: texts of this generation not finished
-    std::map<std::uint32_t, ITTSNotifySink *> sinks;   // main
-    std::uint32_t nextKey = 1;            // main
+    TSinkList sinks;                      // main
     int volumeToken = 0;
-
-    template <typename Call> void Notify(Call call)
-    {
-        auto copy = sinks;
-        for (auto &[key, sink] : copy)
-            if (sinks.count(key))
-                call(sink);
-    }
 };
 
 namespace {
@@ -48,20 +39,12 @@ std::function<void()> CurrentProbe()
     return FirstWriteProbe;
 }
 
-std::uint64_t Now()
-{
-    return std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count());
-}
-
 // Runs on the main thread: the sound of one queued text has begun.
 void UtteranceStarted(const std::shared_ptr<EspeakEngine::Core> &core, unsigned generation)
 {
-    if (!core->alive || generation != core->generation.load() || core->sounding)
+    if (!core->alive || generation != core->generation.load())
         return;
-    core->sounding = true;
-    core->Notify([](ITTSNotifySink *s) { s->AudioStart(Now()); });
+    core->sinks.Started();
 }
 
 // Runs on the main thread: one queued text is done (played, or failed).
@@ -71,10 +54,8 @@ void UtteranceEnded(const std::shared_ptr<EspeakEngine::Core> &core, unsigned ge
         return;
     if (core->queued > 0)
         --core->queued;
-    if (core->queued == 0 && core->sounding) {
-        core->sounding = false;
-        core->Notify([](ITTSNotifySink *s) { s->AudioStop(Now()); });
-    }
+    if (core->queued == 0)
+        core->sinks.Stopped();
 }
 
 // Runs on the worker thread: synthesises one text into a stream of its own.
@@ -184,7 +165,7 @@ EspeakEngine::~EspeakEngine()
 {
     RemoveSpeechVolumeListener(core_->volumeToken);
     core_->alive = false;
-    core_->sinks.clear();
+    core_->sinks.Clear();
     core_->generation.fetch_add(1);
     std::lock_guard l(core_->streamLock);
     if (core_->stream)
@@ -210,14 +191,13 @@ bool EspeakEngine::AudioReset()
             core_->stream->Cancel();
     }
     core_->queued = 0;
-    if (core_->sounding) {
-        core_->sounding = false;
+    if (core_->sinks.TakeSounding()) {
         std::weak_ptr<Core> weak = core_;
         // Sent after the call returns, as a real end of sound would be.
         PostToMainThread([weak] {
             if (auto c = weak.lock())
                 if (c->alive)
-                    c->Notify([](ITTSNotifySink *s) { s->AudioStop(Now()); });
+                    c->sinks.SendStop();
         });
     }
     return true;
@@ -225,18 +205,12 @@ bool EspeakEngine::AudioReset()
 
 bool EspeakEngine::Register(ITTSNotifySink *sink, std::uint32_t *key)
 {
-    if (!sink)
-        return false;
-    const std::uint32_t k = core_->nextKey++;
-    core_->sinks.emplace(k, sink);
-    if (key)
-        *key = k;
-    return true;
+    return core_->sinks.Register(sink, key);
 }
 
 bool EspeakEngine::UnRegister(std::uint32_t key)
 {
-    return core_->sinks.erase(key) > 0;
+    return core_->sinks.UnRegister(key);
 }
 
 bool EspeakEngine::SpeedSet(std::uint8_t value)

@@ -66,6 +66,9 @@ CaretLine LinesAbove(CaretLine at, int count, QAbstractTextDocumentLayout *layou
 // wholly visible line is as far down as it goes.
 template <typename View> int VisibleLine(View *view, int line)
 {
+    // A hidden view (the program in the tray) has no height to go by yet.
+    if (!view->viewport()->isVisible())
+        return qMax(1, line);
     const int height = view->cursorRect().height();
     const int rows = height > 0 ? view->viewport()->height() / height : line;
     return qBound(1, line, qMax(1, rows));

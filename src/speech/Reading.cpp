@@ -71,7 +71,7 @@ qsizetype NextPortion(qsizetype length, qsizetype start, const TextFetch &fetch)
     // Every search of NextPortion starts at or before the end it returns and
     // looks SentenceWindow characters ahead, so a window reaching that far
     // past the result gives the same answer as the whole text.
-    qsizetype size = 4 * SentenceWindow;
+    qsizetype size = SentenceWindow + 2048;
     for (;;) {
         size = qMin(size, length - start);
         const QString window = fetch(start, start + size);

@@ -1,6 +1,7 @@
 #include "speech/SpeechdModes.h"
 #include "encodings/CodePages.h"
 #include "speech/MainThreadPost.h"
+#include "speech/SinkList.h"
 #include "speech/SpeechVolume.h"
 
 #include <libspeechd.h>
@@ -80,31 +81,14 @@ struct SpeechdCore {
     int clientId = -1;
     // main thread only:
     std::set<std::size_t> pending;       // messages of this engine not yet ended
-    bool sounding = false;
     bool alive = true;
-    std::map<std::uint32_t, ITTSNotifySink *> sinks;
-    std::uint32_t nextKey = 1;
-
-    template <typename Call> void Notify(Call call)
-    {
-        auto copy = sinks;
-        for (auto &[key, sink] : copy)
-            if (sinks.count(key))
-                call(sink);
-    }
+    TSinkList sinks;
 };
 
 // The library's callbacks carry no user data; they find their engine by the
 // client id of the connection.
 std::mutex CoresLock;
 std::map<std::size_t, std::weak_ptr<SpeechdCore>> Cores;
-
-std::uint64_t Now()
-{
-    return std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count());
-}
 
 void OnMessageEvent(std::size_t messageId, std::size_t clientId, SPDNotificationType type)
 {
@@ -121,17 +105,12 @@ void OnMessageEvent(std::size_t messageId, std::size_t clientId, SPDNotification
         if (!core || !core->alive || !core->pending.count(messageId))
             return;
         if (type == SPD_EVENT_BEGIN) {
-            if (!core->sounding) {
-                core->sounding = true;
-                core->Notify([](ITTSNotifySink *s) { s->AudioStart(Now()); });
-            }
+            core->sinks.Started();
             return;
         }
         core->pending.erase(messageId);
-        if (core->pending.empty() && core->sounding) {
-            core->sounding = false;
-            core->Notify([](ITTSNotifySink *s) { s->AudioStop(Now()); });
-        }
+        if (core->pending.empty())
+            core->sinks.Stopped();
     });
 }
 
@@ -185,29 +164,19 @@ public:
         if (spd_cancel(core_->conn) != 0)
             return false;
         core_->pending.clear();
-        if (core_->sounding) {
-            core_->sounding = false;
+        if (core_->sinks.TakeSounding()) {
             std::weak_ptr<SpeechdCore> weak = core_;
             PostToMainThread([weak] {
                 if (auto c = weak.lock())
                     if (c->alive)
-                        c->Notify([](ITTSNotifySink *s) { s->AudioStop(Now()); });
+                        c->sinks.SendStop();
             });
         }
         return true;
     }
 
-    bool Register(ITTSNotifySink *sink, std::uint32_t *key) override
-    {
-        if (!sink)
-            return false;
-        const std::uint32_t k = core_->nextKey++;
-        core_->sinks.emplace(k, sink);
-        if (key)
-            *key = k;
-        return true;
-    }
-    bool UnRegister(std::uint32_t key) override { return core_->sinks.erase(key) > 0; }
+    bool Register(ITTSNotifySink *sink, std::uint32_t *key) override { return core_->sinks.Register(sink, key); }
+    bool UnRegister(std::uint32_t key) override { return core_->sinks.UnRegister(key); }
     ITTSAttributes *QueryAttributes() override { return this; }
 
     bool SpeedSet(std::uint8_t v) override { return spd_set_voice_rate(core_->conn, ServiceScale(v)) == 0; }

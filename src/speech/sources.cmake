@@ -25,6 +25,7 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EspeakWorker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainThreadPost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MediaBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SinkList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechObjects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechVolume.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechdModes.cpp
