@@ -4,6 +4,7 @@
 #include "editor/StatusFormat.h"
 #include "shell/AppState.h"
 #include "shell/EditorQueries.h"
+#include "shell/InterfaceSpeech.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -36,17 +37,24 @@ void UpdatePositionParts()
 
 void UpdateInsertPart()
 {
-    SetStatusPart(5, AppState.OverwriteMode ? QStringLiteral(" Замена") : QStringLiteral(" Вставка"));
+    const QString text = AppState.OverwriteMode ? QStringLiteral(" Замена") : QStringLiteral(" Вставка");
+    SetStatusPart(5, text);
+    SpeakStatusWord(text);
 }
 
 bool UpdateKeyboardPart()
 {
     const KeyboardLanguage language = ActiveKeyboardLanguage();
-    QString text;
-    if (language == KeyboardLanguage::English)
+    QString text, word;
+    if (language == KeyboardLanguage::English) {
         text = QStringLiteral(" EN");
-    else if (language == KeyboardLanguage::Russian)
+        word = QStringLiteral("Английский");
+    } else if (language == KeyboardLanguage::Russian) {
         text = QStringLiteral(" RU");
+        word = QStringLiteral("Русский");
+    }
     SetStatusPart(3, text);
+    if (!word.isEmpty())
+        SpeakStatusWord(word);
     return language == KeyboardLanguage::Russian;
 }

@@ -4,6 +4,7 @@
 #include "editor/ToolBarImages.h"
 #include "editor/ToolTipText.h"
 #include "shell/AppState.h"
+#include "shell/InterfaceSpeech.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
 #include "speech/MediaBar.h"
@@ -139,6 +140,7 @@ bool CreateToolBar()
     w->addToolBar(Qt::TopToolBarArea, bar);
     AppState.ToolBarWindow = bar;
     bar->SetButtons(LoadToolBarButtons());
+    QObject::connect(bar, &TToolBar::toolTipShown, bar, &SpeakToolTip);
 
     auto *engines = new QComboBox(bar);
     engines->setObjectName(QStringLiteral("EngineList"));
