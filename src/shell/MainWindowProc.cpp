@@ -72,7 +72,7 @@ void MainWindowProc(int command)
             StartReading();
         break;
     case 17:   // "Читать &буфер обмена"
-        if (!AppState.ReadingClipboard)
+        if (AppState.SpeechAvailable && !AppState.ReadingClipboard)
             ReadClipboard();
         break;
     case 18:   // "&Остановить чтение"

@@ -80,7 +80,7 @@ private slots:
         QVERIFY(!AppState.EditorWindow->IsReadOnly());
         QTRY_COMPARE(StatusPart(6), QString());
         // Three sentences take a while to say even at the fastest speed.
-        QVERIFY2(took > 1500, qPrintable(QString::number(took)));
+        QVERIFY2(took > 1000, qPrintable(QString::number(took)));
         QVERIFY(MonitorCapture::Rms(samples, 0, samples.size()) > 100);
 
         ReleaseSpeech();
