@@ -48,6 +48,10 @@ QByteArray LeadingRichBytes(const QTextDocument &doc)
 enum class ReadResult { Ok, NotOpened, TooLarge, Failed };
 ReadResult ReadWholeFile(const QString &path, QByteArray &bytes, QString &error)
 {
+    // Only regular files are documents: opening a named pipe would wait for a
+    // writer forever, and a device may never end.
+    if (!QFileInfo(path).isFile())
+        return ReadResult::NotOpened;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ReadResult::NotOpened;

@@ -5,6 +5,11 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
 #include "shell/WindowPlacement.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
 #include "speech/EngineSelection.h"
 
 void Shutdown()
@@ -21,7 +26,19 @@ void Shutdown()
     // 7. speech: stops speaking and releases the engine objects.
     if (AppState.SpeechAvailable)
         ReleaseSpeech();
-    // 8-10. bars and menus follow as their owners add them.
+    // 8. The bars and their children, in a fixed order; 9. their images go
+    // with them; 10. the context and the tray menu.
+    auto release = [](auto *&widget) {
+        delete widget;
+        widget = nullptr;
+    };
+    release(AppState.EngineListWindow);
+    release(AppState.MediaBarDialog);
+    release(AppState.StatusBarWindow);
+    release(AppState.ToolBarWindow);
+    release(AppState.MediaBarHost);
+    release(AppState.ContextMenu);
+    release(AppState.TrayMenu);
     // 11. the editor.
     if (AppState.EditorWindow) {
         delete AppState.EditorWindow;

@@ -196,7 +196,6 @@ void TestWaveRecorder::singleBuffer()
 void TestWaveRecorder::recordsWhatIsPlayed()
 {
     const QString raw = TestHome() + QStringLiteral("/tone.raw");
-    QDir().mkpath(TestHome());   // a fresh build tree has no home for this test yet
     {
         QFile f(raw);
         QVERIFY(f.open(QIODevice::WriteOnly));

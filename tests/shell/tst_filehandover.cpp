@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // The receiving side of a handed-over file, in this process with the real
 // editor, fed by the real program started as a second instance.
 class TestFileHandover : public QObject {
@@ -146,6 +148,14 @@ private slots:
         QCOMPARE(HandleInstanceMessage("open " + dir_.path().toUtf8() + "/missing.txt"), QByteArray("ok"));
         QCOMPARE(AppState.CurrentFile, path);
         QCOMPARE(AppState.DocumentFormat, RichText);
+    }
+
+    void aNamedPipeDoesNotHoldTheInstance()
+    {
+        const QString fifo = dir_.path() + "/pipe.txt";
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(RunSecond({"pipe.txt"}, dir_.path()));   // answered, not stuck waiting for a writer
+        QCOMPARE(AppState.CurrentFile, NonameFile);
     }
 
     void windowIsShownAsStoredAfterAFile_data()
