@@ -314,6 +314,31 @@ private slots:
         QVERIFY(!f.Editor().IsModified());
     }
 
+    void saveAsRichTypeWritesRtfWhateverTheName()
+    {
+        const QString path = Path(QStringLiteral("rich.txt"));
+        QVERIFY(WriteBytes(path, " \xf0\xd2\xc9\xcd\xc5\xd2\r\n"));   // KOI8-R
+        QVERIFY(LoadDocument(path, PlainText));
+        QCOMPARE(AppState.CurrentEncoding, Koi8r);
+        f.fileChoice = FileChoice{path, RichText};
+        SaveDocumentAs();
+        QCOMPARE(AppState.DocumentFormat, RichText);
+        QVERIFY(f.Editor().IsRich());
+        QVERIFY(ReadBytes(path).startsWith("{\\rtf"));
+        QVERIFY(!f.Editor().IsModified());
+        QVERIFY(f.messages.isEmpty());
+        // Read back as rich text, the letters are those the bytes stood for.
+        NewDocument();
+        QVERIFY(LoadDocument(path, RichText));
+        QCOMPARE(f.Editor().Document()->firstBlock().text(), QStringLiteral(" Пример"));
+        // And back to plain text: the letters become bytes of the current page.
+        AppState.CurrentEncoding = Dos866;
+        f.fileChoice = FileChoice{Path(QStringLiteral("plain.txt")), PlainText};
+        SaveDocumentAs();
+        QVERIFY(!f.Editor().IsRich());
+        QVERIFY(ReadBytes(Path(QStringLiteral("plain.txt"))).startsWith(" \x8f\xe0\xa8\xac\xa5\xe0"));
+    }
+
     void newDocumentStartsEmpty()
     {
         const QString path = Path(QStringLiteral("n.txt"));

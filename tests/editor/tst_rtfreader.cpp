@@ -62,6 +62,7 @@ private slots:
     void table();
     void largeTables();
     void libreOfficeExport();
+    void wordStyleFixture();
 };
 
 void TestRtfReader::text_data()
@@ -104,6 +105,8 @@ void TestRtfReader::text_data()
     QTest::newRow("a brace ends the fallback") << QByteArray("{\\rtf1\\uc3 {\\u1076}abc}") << u"дabc"_qs;
     QTest::newRow("a control word counts as one") << QByteArray("{\\rtf1\\uc1 \\u1076\\par x}") << u"дx"_qs;
     QTest::newRow("a bin block counts as one") << QByteArray("{\\rtf1\\uc1 \\u1076\\bin3 abcx}") << u"дx"_qs;
+    QTest::newRow("document properties under upr")
+        << QByteArray("{\\rtf1 {\\upr{\\title A}{\\*\\ud{\\title B}}}x}") << u"x"_qs;
     QTest::newRow("upr takes the ud part")
         << QByteArray("{\\rtf1 {\\upr{ansi}{\\*\\ud{\\u1070?\\u1085?}}}!}") << u"Юн!"_qs;
 
@@ -376,6 +379,32 @@ void TestRtfReader::libreOfficeExport()
     for (QTextFrame *f : doc.rootFrame()->childFrames())
         tables += qobject_cast<QTextTable *>(f) != nullptr;
     QCOMPARE(tables, 1);
+}
+
+void TestRtfReader::wordStyleFixture()
+{
+    // Hand-written in the shape of a word processor that writes every
+    // property, list text, fields, pictures, headers and a table row whose
+    // definition follows its cells.
+    QTextDocument doc;
+    QVERIFY(ReadRtf(Fixture("word-style.rtf"), doc));
+    QCOMPARE(doc.toPlainText(), u"Отчёт\nСм. сайт.\n·\tПункт \nа\nб\nCafé № 5"_qs);
+    QCOMPARE(FormatAt(doc, "Отчёт").fontWeight(), int(QFont::Bold));
+    QCOMPARE(FormatAt(doc, "Отчёт").fontPointSize(), 14.0);
+    QCOMPARE(BlockAt(doc, "Отчёт").alignment(), Qt::AlignHCenter);
+    QCOMPARE(FormatAt(doc, "сайт").foreground().color(), QColor(0, 0, 255));
+    QVERIFY(FormatAt(doc, "сайт").fontUnderline());
+    QCOMPARE(FormatAt(doc, "Пункт").foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(BlockAt(doc, "Пункт").leftMargin(), 48.0);
+    QCOMPARE(BlockAt(doc, "Пункт").textIndent(), -24.0);
+    QCOMPARE(BlockAt(doc, "Пункт").bottomMargin(), 200 / 15.0);
+    QTextTable *table = nullptr;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable *>(f);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 1);
+    QCOMPARE(table->columns(), 2);
+    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), u"б"_qs);
 }
 
 QTEST_MAIN(TestRtfReader)
