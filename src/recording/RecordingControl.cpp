@@ -7,6 +7,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
 #include "shell/SettingsCatalogue.h"
+#include "speech/ReadingAloud.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -60,6 +61,7 @@ void CreateRecordingObjects()
 {
     // 24.
     AppState.Stopwatch = new THRTimer;
+    StopRecordingWithReading = StopRecording;
     // 25.
     AppState.Mp3Buffer = ReadCatalogueDword("Mp3Buffer");
     AppState.Recorder = new TWR(std::int32_t(AppState.Mp3Buffer * 1024), StartupBufferCount);
@@ -137,6 +139,10 @@ void StartRecording()
     AppState.Recording = true;
     // 5.
     SetRecordStatus(QStringLiteral(" Идет запись: ") + QStringLiteral("0") + QStringLiteral(" Kb"));
+    // 6. The end of the reading, whatever ends it, ends the recording.
+    StopRecordingWithReading = StopRecording;
+    if (AppState.SpeechAvailable)
+        StartReading();
 }
 
 void StopRecording()

@@ -16,9 +16,9 @@ void Shutdown()
 {
     // 1. Any reading stops, and with it a recording that goes with it.
     MainWindowProc(18);
-    // 3. hotkeys: their owners add the step here.
     // 2. The recorder, its capture stopped first, and the stopwatch.
     FreeRecordingObjects();
+    // 3. hotkeys: their owner adds the step here.
     // 4. the window placement, at every exit.
     if (AppState.MainWindow)
         SaveWindowPlacement(*AppState.MainWindow);
