@@ -28,16 +28,6 @@ TMainWindow::TMainWindow()
     });
 }
 
-void TMainWindow::Activate()
-{
-    if (isMinimized())
-        showNormal();
-    else
-        show();
-    raise();
-    activateWindow();
-}
-
 void TMainWindow::Destroy()
 {
     if (destroyed_)

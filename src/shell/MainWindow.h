@@ -9,8 +9,6 @@ class TMainWindow : public QMainWindow {
 public:
     TMainWindow();
 
-    // Brings the window to the front (a second start without arguments).
-    void Activate();
     // Ends the program at once, without asking about the document.
     void Destroy();
 

@@ -32,17 +32,6 @@ void Start(QProcess &p, const QStringList &args, const QString &cwd = {}, bool d
     p.start(ProgramBinary(), args);
 }
 
-bool WaitForInstance(int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (InstanceClient::Connect(InstanceSocketPath(), 200))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
 
 bool Finished(QProcess &p, int ms = 15000)
 {

@@ -12,17 +12,6 @@
 class TestHandoverSpeech : public QObject {
     Q_OBJECT
 
-    static bool WaitForInstance(int ms = 10000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            if (InstanceClient::Connect(InstanceSocketPath(), 200))
-                return true;
-            QTest::qWait(50);
-        }
-        return false;
-    }
 
     static bool Run(const QStringList &args)
     {

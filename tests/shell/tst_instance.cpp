@@ -15,18 +15,6 @@
 class TestInstance : public QObject {
     Q_OBJECT
 
-    // Waits until a started program listens on the instance socket.
-    static bool WaitForInstance(int ms = 10000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            if (InstanceClient::Connect(InstanceSocketPath(), 200))
-                return true;
-            QTest::qWait(50);
-        }
-        return false;
-    }
 
 private slots:
     void init() { ResetTestHome(); }
