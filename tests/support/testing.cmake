@@ -3,7 +3,8 @@
 # directories under the build tree, so a user's real settings are never touched.
 function(ondravelix_add_test name)
   cmake_parse_arguments(T "" "WRAPPER;TIMEOUT" "SOURCES;LABELS;ENV;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  # The program's icons and images, as the program itself has them.
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/resources/resources.qrc)
   target_link_libraries(${name} PRIVATE ondravelix_core Qt6::Test ${T_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
