@@ -3,7 +3,7 @@
 #include "recording/TWR.h"
 #include "shell/AppState.h"
 
-#include "Mp3Inspect.h"
+#include "Mp3Probe.h"
 #include "support/TestHome.h"
 
 #include <QFile>

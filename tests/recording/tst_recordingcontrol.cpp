@@ -6,7 +6,7 @@
 #include "shell/MainWindowProc.h"
 #include "shell/SettingsStore.h"
 
-#include "Mp3Inspect.h"
+#include "Mp3Probe.h"
 #include "support/TestHome.h"
 
 #include <QProcess>

@@ -14,7 +14,7 @@
 #include "speech/SpeechObjects.h"
 #include "speech/SpeechVolume.h"
 
-#include "Mp3Inspect.h"
+#include "Mp3Probe.h"
 #include "support/TestHome.h"
 
 #include <QComboBox>

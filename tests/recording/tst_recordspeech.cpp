@@ -11,7 +11,7 @@
 #include "speech/EspeakEngine.h"
 #include "speech/SpeechVolume.h"
 
-#include "Mp3Inspect.h"
+#include "Mp3Probe.h"
 #include "support/TestHome.h"
 
 #include <QElapsedTimer>
