@@ -87,6 +87,16 @@ struct DecodedPcm {
     }
 };
 
+// Seconds of decoded sound louder than a whisper, in windows of 50 ms.
+inline double LoudSeconds(const DecodedPcm &d)
+{
+    const qint64 window = d.rate / 20;
+    int loud = 0;
+    for (qint64 f = 0; f + window <= d.frames(); f += window)
+        loud += d.Rms(f, f + window) > 300 ? 1 : 0;
+    return loud / 20.0;
+}
+
 // Decodes with mpg123 into a WAV file and reads its format and samples.
 inline DecodedPcm DecodeMp3(const QString &mp3, const QString &wav)
 {

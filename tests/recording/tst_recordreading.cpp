@@ -22,19 +22,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-
-double LoudSeconds(const DecodedPcm &d)
-{
-    const qint64 window = d.rate / 20;
-    int loud = 0;
-    for (qint64 f = 0; f + window <= d.frames(); f += window)
-        loud += d.Rms(f, f + window) > 300 ? 1 : 0;
-    return loud / 20.0;
-}
-
-} // namespace
-
 class TestRecordReading : public QObject {
     Q_OBJECT
 private slots:

@@ -28,15 +28,6 @@ public:
     int starts = 0, stops = 0;
 };
 
-// Seconds of decoded sound louder than a whisper, in windows of 50 ms.
-double LoudSeconds(const DecodedPcm &d)
-{
-    const qint64 window = d.rate / 20;
-    int loud = 0;
-    for (qint64 f = 0; f + window <= d.frames(); f += window)
-        loud += d.Rms(f, f + window) > 300 ? 1 : 0;
-    return loud / 20.0;
-}
 
 } // namespace
 
