@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes through the RTF reader, and what it read
 // through the writer and the reader again. A crash, a hang or a sanitizer
 // report is a fault.
-#include "editor/RtfReader.h"
-#include "editor/RtfWriter.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

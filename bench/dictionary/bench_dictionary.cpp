@@ -2,8 +2,8 @@
 // portion and on a 5 MB text, and a 3 MB book spoken portion by portion with
 // the file read each time, against the plain one-search-per-rule way.
 #include "encodings/CodePages.h"
-#include "shell/AppState.h"
-#include "shell/SettingsStore.h"
+#include "core/AppState.h"
+#include "core/SettingsStore.h"
 #include "speech/DictionaryReference.h"
 #include "speech/Dictionary.h"
 

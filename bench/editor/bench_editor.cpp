@@ -3,7 +3,7 @@
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,11 +9,11 @@
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
 #include "encodings/CodePages.h"
-#include "shell/AppState.h"
-#include "speech/Reading.h"
-#include "speech/ReadingAloud.h"
+#include "core/AppState.h"
+#include "reading/Portions.h"
+#include "reading/ReadingAloud.h"
 #include "speech/SpeechObjects.h"
-#include "speech/TTSNotifySink.h"
+#include "reading/TTSNotifySink.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

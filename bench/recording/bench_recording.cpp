@@ -1,10 +1,10 @@
 // Encoding speed of the MP3 writer: 10 minutes of captured-style PCM through
 // TWR in capture blocks, against the lame command line on the same PCM at the
 // same quality, in the same run. Prints seconds of audio per CPU second.
-#include "recording/HRTimer.h"
-#include "recording/Lame_dll.h"
-#include "recording/TWR.h"
-#include "shell/AppState.h"
+#include "recording/Stopwatch.h"
+#include "recording/LameEncoder.h"
+#include "recording/Mp3Writer.h"
+#include "core/AppState.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,10 +4,10 @@
 // The target is reading within 3x the plain-text load.
 #include "editor/DocumentFiles.h"
 #include "editor/EditorSetup.h"
-#include "editor/RtfReader.h"
-#include "editor/RtfWriter.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
 #include "encodings/CodePages.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <QApplication>
 #include <QFile>

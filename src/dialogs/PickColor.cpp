@@ -1,5 +1,5 @@
 #include "dialogs/PickColor.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "editor/DocumentFiles.h"
-#include "editor/DocumentPrompts.h"
+#include "dialogs/DocumentPrompts.h"
 #include "editor/EditorControl.h"
-#include "editor/RichTextCodec.h"
+#include "rtf/RichTextCodec.h"
 #include "encodings/CodePages.h"
-#include "encodings/DisplayFont.h"
-#include "shell/AppState.h"
+#include "editor/DisplayFont.h"
+#include "core/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "editor/RichView.h"
 #include "encodings/CodePageClipboard.h"
 #include "encodings/CodePages.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
 #include "editor/EditorSetup.h"
 #include "dialogs/PickColor.h"
 #include "editor/EditorControl.h"
-#include "encodings/DisplayFont.h"
-#include "shell/AppState.h"
+#include "editor/DisplayFont.h"
+#include "core/AppState.h"
 #include "shell/MainWindowProc.h"
-#include "shell/SettingsCatalogue.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsCatalogue.h"
+#include "core/SettingsStore.h"
 
 #include <QMainWindow>
 #include <limits>

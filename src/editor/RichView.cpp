@@ -1,7 +1,7 @@
 #include "editor/RichView.h"
 
-#include "editor/RtfReader.h"
-#include "editor/RtfWriter.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
 
 #include <QMimeData>
 #include <QTextCursor>

@@ -1,7 +1,7 @@
 #include "encodings/CurrentEncoding.h"
 
 #include "encodings/CodePages.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 QByteArray FromWin1251(QByteArrayView text) { return FromWin1251(text, AppState.CurrentEncoding); }
 QByteArray ToWin1251(QByteArrayView text) { return ToWin1251(text, AppState.CurrentEncoding); }

@@ -1,13 +1,9 @@
-# Sources of the encodings subsystem.
 target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ByteTranslate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodePageClipboard.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CodePages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodePageTables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CodePages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CurrentEncoding.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DisplayFont.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FontDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlyphTables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LargeBuffer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SetEncoding.cpp
 )

@@ -1,14 +1,12 @@
-# Sources of the recording subsystem.
 target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BitrateTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaptureStream.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HRTimer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Id3Tag.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Lame_dll.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RECUNIT.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RecordingControl.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TWR.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LameEncoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Mp3Writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Stopwatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WaveInDevice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WaveRecorder.cpp
 )
 pkg_check_modules(RECPULSE REQUIRED IMPORTED_TARGET libpulse libpulse-simple)
 target_link_libraries(ondravelix_core PUBLIC PkgConfig::RECPULSE)

@@ -1,11 +1,11 @@
 #include "shell/CommandLineActions.h"
 #include "editor/DocumentFiles.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "shell/ShowWindowCommand.h"
-#include "speech/VoiceControls.h"
+#include "reading/VoiceControls.h"
 
 void ReceiveFile(const QString &path)
 {

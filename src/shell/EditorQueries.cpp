@@ -1,6 +1,6 @@
 #include "shell/EditorQueries.h"
 #include "editor/EditorControl.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

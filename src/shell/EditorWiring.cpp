@@ -1,10 +1,10 @@
 #include "shell/EditorWiring.h"
 #include "editor/EditorControl.h"
-#include "editor/StatusBar.h"
-#include "editor/StatusParts.h"
+#include "shell/StatusBar.h"
+#include "shell/StatusParts.h"
 #include "encodings/CodePageNames.h"
 #include "shell/Accelerators.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <QKeyEvent>
 #include <QMenu>

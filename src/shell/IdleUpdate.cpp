@@ -1,6 +1,6 @@
 #include "shell/IdleUpdate.h"
-#include "editor/ToolBar.h"
-#include "shell/AppState.h"
+#include "shell/ToolBar.h"
+#include "core/AppState.h"
 #include "shell/ClipboardState.h"
 #include "shell/EditorQueries.h"
 

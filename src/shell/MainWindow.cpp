@@ -1,12 +1,12 @@
 #include "shell/MainWindow.h"
 #include "editor/DocumentFiles.h"
-#include "editor/StatusBar.h"
-#include "editor/StatusFormat.h"
-#include "editor/StatusParts.h"
-#include "shell/AppState.h"
+#include "shell/StatusBar.h"
+#include "shell/StatusFormat.h"
+#include "shell/StatusParts.h"
+#include "core/AppState.h"
 #include "shell/MainWindowProc.h"
 #include "shell/Shutdown.h"
-#include "speech/VoiceControls.h"
+#include "reading/VoiceControls.h"
 
 #include <QApplication>
 #include <QCloseEvent>

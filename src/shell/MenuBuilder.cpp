@@ -1,5 +1,5 @@
 #include "shell/MenuBuilder.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
 

@@ -1,5 +1,5 @@
 #include "shell/MenuStates.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/ClipboardState.h"
 #include "shell/EditorQueries.h"
 #include "shell/MainWindow.h"

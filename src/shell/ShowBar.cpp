@@ -1,6 +1,6 @@
 #include "shell/ShowBar.h"
-#include "editor/LayoutWindows.h"
-#include "shell/AppState.h"
+#include "shell/LayoutWindows.h"
+#include "core/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuBuilder.h"
 

@@ -1,7 +1,7 @@
 #include "shell/Shutdown.h"
 #include "editor/EditorControl.h"
-#include "recording/RecordingControl.h"
-#include "shell/AppState.h"
+#include "reading/RecordingControl.h"
+#include "core/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
 #include "shell/WindowPlacement.h"
@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
-#include "speech/EngineSelection.h"
+#include "reading/EngineSelection.h"
 
 void Shutdown()
 {

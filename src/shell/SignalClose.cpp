@@ -1,5 +1,5 @@
 #include "shell/SignalClose.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/MainWindow.h"
 
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 #include "shell/SpeechControls.h"
-#include "editor/ToolBar.h"
-#include "shell/AppState.h"
+#include "shell/ToolBar.h"
+#include "core/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuBuilder.h"
 

@@ -1,5 +1,5 @@
 #include "shell/WindowPlacement.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include <QWidget>
 #include <QtEndian>

@@ -1,32 +1,36 @@
 target_sources(ondravelix_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/AppState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Accelerators.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClipboardState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineMessage.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/IdleUpdate.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/InstanceMessages.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainWindowProc.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ProcessCommandLine.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ProcessPriority.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SettingsCatalogue.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ShowWindowCommand.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Shutdown.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SignalClose.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Accelerators.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ClipboardState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorQueries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorWiring.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/InterfaceSpeech.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IdleUpdate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InstanceMessages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LayoutWindows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowProc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MediaBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProcessCommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShowWindowCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Shutdown.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SignalClose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechControls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatusBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatusFormat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatusParts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolBarArrangement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolBarImages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolTipText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
 )

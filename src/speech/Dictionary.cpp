@@ -1,8 +1,8 @@
 #include "speech/Dictionary.h"
 
 #include "encodings/CodePages.h"
-#include "shell/AppState.h"
-#include "shell/SettingsStore.h"
+#include "core/AppState.h"
+#include "core/SettingsStore.h"
 #include "speech/CompiledDictionary.h"
 
 #include <QCoreApplication>

@@ -26,7 +26,3 @@ QString DictionaryPath();
 // The file written when the user first asks to edit the dictionary.
 QByteArray DefaultDictionaryText();
 
-// Command 50: creates the file with the default text if there is none, then
-// opens it with the desktop's handler without waiting. If the file cannot be
-// created, a message box gives the system's reason.
-void EditDictionary();

@@ -2,7 +2,7 @@
 #include "speech/AudioDestination.h"
 #include "speech/EspeakWorker.h"
 #include "encodings/CodePages.h"
-#include "speech/MainThreadPost.h"
+#include "core/MainThread.h"
 #include "speech/SinkList.h"
 #include "speech/SpeechVolume.h"
 

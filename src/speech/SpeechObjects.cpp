@@ -1,6 +1,6 @@
 #include "speech/SpeechObjects.h"
 #include "speech/AudioDestination.h"
-#include "speech/TTSNotifySink.h"
+#include "reading/TTSNotifySink.h"
 
 SpeechObjectsRecord::SpeechObjectsRecord() = default;
 SpeechObjectsRecord::~SpeechObjectsRecord() = default;

@@ -1,6 +1,6 @@
 #include "speech/SpeechdModes.h"
 #include "encodings/CodePages.h"
-#include "speech/MainThreadPost.h"
+#include "core/MainThread.h"
 #include "speech/SinkList.h"
 #include "speech/SpeechVolume.h"
 

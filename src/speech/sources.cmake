@@ -1,37 +1,16 @@
-# Sources of the speech subsystem: target_sources(ondravelix_core PRIVATE ...)
 target_sources(ondravelix_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/Reading.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HoldOnLine.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SilentText.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SpeakString.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ReadingAloud.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ReadingStatus.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ReadingView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ReadClipboard.cpp)
-
-# The user dictionary.
-target_sources(ondravelix_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AudioDestination.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CompiledDictionary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dictionary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DictionaryRules.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EditDictionary.cpp)
-
-# The engines, the sound output and the engine selection.
-target_sources(ondravelix_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/AudioDestination.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EngineList.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EngineSelection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EspeakEngine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EspeakWorker.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainThreadPost.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MediaBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SinkList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpeakString.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechObjects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechVolume.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechdModes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TTSEnumerator.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TTSNotifySink.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/VoiceControls.cpp
 )
 pkg_check_modules(ESPEAKNG REQUIRED IMPORTED_TARGET espeak-ng)
 pkg_check_modules(LIBPULSE REQUIRED IMPORTED_TARGET libpulse)

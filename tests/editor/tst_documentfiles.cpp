@@ -1,10 +1,10 @@
-#include "EditorFixture.h"
+#include "support/EditorFixture.h"
 
 #include "editor/DocumentFiles.h"
 #include "encodings/CodePages.h"
-#include "encodings/SetEncoding.h"
+#include "editor/SetEncoding.h"
 #include "shell/MainWindow.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include <QApplication>
 #include <QKeyEvent>

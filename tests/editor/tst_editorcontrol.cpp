@@ -1,8 +1,8 @@
-#include "EditorFixture.h"
+#include "support/EditorFixture.h"
 
 #include "editor/DocumentFiles.h"
-#include "encodings/SetEncoding.h"
-#include "shell/SettingsCatalogue.h"
+#include "editor/SetEncoding.h"
+#include "core/SettingsCatalogue.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
-#include "EditorFixture.h"
+#include "support/EditorFixture.h"
 
 #include "editor/DocumentFiles.h"
-#include "editor/RtfReader.h"
+#include "rtf/RtfReader.h"
 
 #include <QApplication>
 #include <QClipboard>

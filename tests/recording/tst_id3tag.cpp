@@ -1,6 +1,6 @@
 #include "recording/BitrateTable.h"
 #include "recording/Id3Tag.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include "support/TestHome.h"
 

@@ -1,9 +1,9 @@
-#include "recording/HRTimer.h"
+#include "recording/Stopwatch.h"
 #include "recording/Id3Tag.h"
-#include "recording/TWR.h"
-#include "shell/AppState.h"
+#include "recording/Mp3Writer.h"
+#include "core/AppState.h"
 
-#include "Mp3Probe.h"
+#include "support/Mp3Probe.h"
 #include "support/TestHome.h"
 
 #include <QFile>

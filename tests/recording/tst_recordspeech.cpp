@@ -1,17 +1,17 @@
 // A real recording of real speech: the embedded engine speaks into the private
 // sound server's default output while the recorder captures its monitor.
-#include "editor/StatusBar.h"
+#include "shell/StatusBar.h"
 #include "encodings/CodePages.h"
-#include "recording/RecordingControl.h"
-#include "recording/TWR.h"
-#include "shell/AppState.h"
+#include "reading/RecordingControl.h"
+#include "recording/Mp3Writer.h"
+#include "core/AppState.h"
 #include "shell/MainWindow.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "speech/AudioDestination.h"
 #include "speech/EspeakEngine.h"
 #include "speech/SpeechVolume.h"
 
-#include "Mp3Probe.h"
+#include "support/Mp3Probe.h"
 #include "support/TestHome.h"
 
 #include <QElapsedTimer>

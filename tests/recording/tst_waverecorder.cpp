@@ -1,4 +1,4 @@
-#include "recording/RECUNIT.h"
+#include "recording/WaveRecorder.h"
 
 #include "support/TestHome.h"
 

@@ -1,8 +1,8 @@
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/InstanceChannel.h"
 #include "shell/InstanceMessages.h"
 #include "shell/MainWindow.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "support/ProgramProcess.h"
 #include "support/TestHome.h"
 

@@ -1,8 +1,8 @@
 #include "shell/InstanceChannel.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "support/ProgramProcess.h"
 #include "support/TestHome.h"
-#include "speech/MonitorCapture.h"
+#include "support/MonitorCapture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "shell/InstanceChannel.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "support/ProgramProcess.h"
 #include "support/TestHome.h"
 

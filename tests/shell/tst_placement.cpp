@@ -1,4 +1,4 @@
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "shell/WindowPlacement.h"
 #include "support/TestHome.h"
 

@@ -1,10 +1,10 @@
 // Command 35 against a real recorder on the private sound server.
-#include "editor/StatusBar.h"
-#include "recording/RecordingControl.h"
-#include "shell/AppState.h"
+#include "shell/StatusBar.h"
+#include "reading/RecordingControl.h"
+#include "core/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "support/TestHome.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // The embedded engine against a real private sound server.
-#include "MonitorCapture.h"
+#include "support/MonitorCapture.h"
 #include "encodings/CodePages.h"
 #include "speech/AudioDestination.h"
 #include "speech/EspeakEngine.h"

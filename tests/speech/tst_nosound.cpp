@@ -1,9 +1,9 @@
 // Without a sound server the speech set-up fails at once, never hangs, and
 // never starts a server of its own.
 #include "support/TestHome.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "speech/AudioDestination.h"
-#include "speech/EngineSelection.h"
+#include "reading/EngineSelection.h"
 #include "speech/SpeechObjects.h"
 
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 // run here.
 #include "support/TestHome.h"
 #include "encodings/CodePages.h"
-#include "shell/AppState.h"
-#include "shell/SettingsStore.h"
-#include "speech/EngineSelection.h"
+#include "core/AppState.h"
+#include "core/SettingsStore.h"
+#include "reading/EngineSelection.h"
 #include "speech/EspeakWorker.h"
 #include "speech/SpeechObjects.h"
 #include "speech/SpeechdModes.h"

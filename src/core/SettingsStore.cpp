@@ -1,0 +1,90 @@
+#include "core/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+// One QSettings per call, as the store is opened and closed for each value:
+// a value written by another instance is seen at once, and sync() merges only
+// the keys this call changed, so two instances never undo each other.
+std::optional<QVariant> ReadValue(const QString &name)
+{
+    const QString path = SettingsFilePath();
+    if (!QFileInfo(path).isReadable())
+        return std::nullopt;
+    QSettings s(path, QSettings::IniFormat);
+    if (s.status() != QSettings::NoError || !s.contains(name))
+        return std::nullopt;
+    return s.value(name);
+}
+
+void WriteValue(const QString &name, const QVariant &value)
+{
+    QDir().mkpath(SettingsDirectory());
+    QSettings s(SettingsFilePath(), QSettings::IniFormat);
+    s.setValue(name, value);
+    s.sync();
+}
+
+} // namespace
+
+QString SettingsDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/Ondravelix");
+}
+
+QString SettingsFilePath()
+{
+    return SettingsDirectory() + QStringLiteral("/Ondravelix.conf");
+}
+
+std::uint32_t ReadSettingDword(const QString &name, std::uint32_t defaultValue)
+{
+    const auto v = ReadValue(name);
+    if (!v || v->typeId() == QMetaType::QByteArray || v->typeId() == QMetaType::QStringList)
+        return defaultValue;
+    bool ok = false;
+    const qlonglong n = v->toString().trimmed().toLongLong(&ok, 0);
+    // A number is four bytes: anything that does not fit is not this value.
+    if (!ok || n < -qlonglong(0x80000000LL) || n > qlonglong(0xFFFFFFFFLL))
+        return defaultValue;
+    return std::uint32_t(n);
+}
+
+void WriteSettingDword(const QString &name, std::uint32_t value)
+{
+    WriteValue(name, QVariant::fromValue<qulonglong>(value));
+}
+
+QString ReadSettingString(const QString &name, int capacity)
+{
+    const auto v = ReadValue(name);
+    if (!v || v->typeId() == QMetaType::QByteArray || v->typeId() == QMetaType::QStringList)
+        return {};
+    QString text = v->toString();
+    if (text.size() + 1 > capacity)
+        return {};
+    return text;
+}
+
+void WriteSettingString(const QString &name, const QString &text)
+{
+    WriteValue(name, text);
+}
+
+std::optional<QByteArray> ReadSettingBlock(const QString &name)
+{
+    const auto v = ReadValue(name);
+    if (!v || v->typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return v->toByteArray();
+}
+
+void WriteSettingBlock(const QString &name, const QByteArray &bytes)
+{
+    WriteValue(name, bytes);
+}

@@ -1,0 +1,122 @@
+#include "dialogs/DocumentPrompts.h"
+#include "core/AppState.h"
+#include "shell/MainWindow.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+DocumentPromptHooks &Hooks()
+{
+    static DocumentPromptHooks hooks;
+    return hooks;
+}
+
+const QString Caption = QStringLiteral("Ondravelix");
+
+// String 65504: descriptions and patterns of the eight file types.
+const char16_t FileTypes[] =
+    u"Текстовые файлы (*.txt; *.nfo; *.diz)|*.txt; *.nfo; *.diz|Текст в формате RTF (*.rtf)|*.rtf|"
+    u"Файлы Windows (*.bat; *.ini; *.log)|*.bat; *.ini; *.log|Файлы HTML (*.htm; *.html)|*.htm; *.html|"
+    u"Файлы Pascal, Delphi (*.pas; *.dpr)|*.pas; *.dpr|Файлы C++ (*.c; *.cpp; *.h; *.rc)|*.c; *.cpp; *.h; *.rc|"
+    u"Файлы Assembler (*.asm)|*.asm|Все файлы|*.*|";
+
+PromptAnswer Ask(const QString &text, bool withCancel)
+{
+    if (Hooks().question)
+        return Hooks().question(text, withCancel);
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (withCancel)
+        buttons |= QMessageBox::Cancel;
+    QMessageBox box(QMessageBox::Question, Caption, text, buttons, AppState.MainWindow);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    if (withCancel)
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    switch (box.exec()) {
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    default: return withCancel ? PromptAnswer::Cancel : PromptAnswer::No;
+    }
+}
+
+std::optional<FileChoice> Choose(bool save, const QString &proposed, std::uint32_t type)
+{
+    if (Hooks().file)
+        return Hooks().file(save, proposed, type);
+    const QStringList filters = DocumentNameFilters();
+    if (type < 1 || type > std::uint32_t(filters.size()))
+        type = 1;
+    QFileDialog dialog(AppState.MainWindow, save ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.at(int(type - 1)));
+    dialog.setDefaultSuffix(DefaultExtension(type));
+    if (save && !proposed.isEmpty()) {
+        const QFileInfo info(proposed);
+        if (info.isAbsolute())
+            dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    FileChoice choice;
+    choice.path = dialog.selectedFiles().constFirst();
+    const int index = filters.indexOf(dialog.selectedNameFilter());
+    choice.type = index < 0 ? type : std::uint32_t(index + 1);
+    return choice;
+}
+
+} // namespace
+
+void SetDocumentPromptHooks(DocumentPromptHooks hooks) { Hooks() = std::move(hooks); }
+
+QStringList DocumentNameFilters()
+{
+    // The dialogs take "description (patterns)", patterns apart by blanks.
+    const QStringList parts = QString::fromUtf16(FileTypes).split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        patterns = patterns.simplified();
+        if (patterns == QLatin1String("*.*"))
+            patterns = QStringLiteral("*");
+        QString description = parts.at(i);
+        const qsizetype open = description.lastIndexOf(QLatin1String(" ("));
+        if (open > 0)
+            description.truncate(open);
+        filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters;
+}
+
+QString DefaultExtension(std::uint32_t type)
+{
+    static const char *const extensions[] = {"txt", "rtf", "bat", "htm", "pas", "c", "asm", ""};
+    return QString::fromLatin1(type >= 1 && type <= 8 ? extensions[type - 1] : "");
+}
+
+PromptAnswer AskYesNo(const QString &text) { return Ask(text, false); }
+
+PromptAnswer AskYesNoCancel(const QString &text) { return Ask(text, true); }
+
+void ShowInformation(const QString &text)
+{
+    if (Hooks().information) {
+        Hooks().information(text);
+        return;
+    }
+    QMessageBox::information(AppState.MainWindow, Caption, text);
+}
+
+std::optional<FileChoice> ChooseFileToOpen(std::uint32_t startType) { return Choose(false, {}, startType); }
+
+std::optional<FileChoice> ChooseFileToSave(const QString &proposed, std::uint32_t startType)
+{
+    return Choose(true, proposed, startType);
+}

@@ -1,0 +1,141 @@
+#include "dialogs/ToolBarCustomizeDialog.h"
+#include "shell/ToolBar.h"
+#include "shell/ToolBarArrangement.h"
+#include "shell/ToolBarImages.h"
+#include "shell/ToolTipText.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SeparatorText = QStringLiteral("Разделитель");
+
+QListWidgetItem *ItemFor(int command)
+{
+    auto *item = new QListWidgetItem;
+    if (command == 0) {
+        item->setText(SeparatorText);
+    } else {
+        item->setIcon(ToolBarIcon(command));
+        item->setText(ToolTipText(command).section(QStringLiteral("   "), 0, 0));
+    }
+    item->setData(Qt::UserRole, command);
+    return item;
+}
+
+} // namespace
+
+TToolBarCustomizeDialog::TToolBarCustomizeDialog(TToolBar *bar)
+    : QDialog(bar ? bar->window() : nullptr), bar_(bar), opened_(bar->Buttons())
+{
+    setWindowTitle(QStringLiteral("Настройка панели инструментов"));
+    available_ = new QListWidget(this);
+    current_ = new QListWidget(this);
+    available_->addItem(ItemFor(0));
+    available_->setCurrentRow(0);
+    for (QListWidget *list : {available_, current_})
+        list->setIconSize(QSize(16, 16));
+
+    add_ = new QPushButton(QStringLiteral("&Добавить ->"), this);
+    remove_ = new QPushButton(QStringLiteral("<- &Удалить"), this);
+    up_ = new QPushButton(QStringLiteral("Вв&ерх"), this);
+    down_ = new QPushButton(QStringLiteral("Вн&из"), this);
+    auto *reset = new QPushButton(QStringLiteral("&Сброс"), this);
+    auto *close = new QPushButton(QStringLiteral("&Закрыть"), this);
+    close->setDefault(true);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Имеющиеся кнопки:"), this), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Кнопки панели инструментов:"), this), 0, 2);
+    grid->addWidget(available_, 1, 0);
+    auto *middle = new QVBoxLayout;
+    middle->addStretch();
+    middle->addWidget(add_);
+    middle->addWidget(remove_);
+    middle->addStretch();
+    grid->addLayout(middle, 1, 1);
+    grid->addWidget(current_, 1, 2);
+    auto *side = new QVBoxLayout;
+    side->addWidget(close);
+    side->addWidget(reset);
+    side->addStretch();
+    side->addWidget(up_);
+    side->addWidget(down_);
+    grid->addLayout(side, 1, 3);
+
+    connect(add_, &QPushButton::clicked, this, &TToolBarCustomizeDialog::AddSelected);
+    connect(remove_, &QPushButton::clicked, this, &TToolBarCustomizeDialog::RemoveSelected);
+    connect(up_, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
+    connect(down_, &QPushButton::clicked, this, [this] { MoveSelected(1); });
+    connect(reset, &QPushButton::clicked, this, &TToolBarCustomizeDialog::Reset);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(available_, &QListWidget::itemDoubleClicked, this, &TToolBarCustomizeDialog::AddSelected);
+    connect(current_, &QListWidget::itemDoubleClicked, this, &TToolBarCustomizeDialog::RemoveSelected);
+    connect(current_, &QListWidget::currentRowChanged, this, &TToolBarCustomizeDialog::UpdateButtons);
+    Fill(0);
+}
+
+void TToolBarCustomizeDialog::Fill(int selectRow)
+{
+    current_->clear();
+    for (int command : bar_->Buttons())
+        current_->addItem(ItemFor(command));
+    if (current_->count())
+        current_->setCurrentRow(std::clamp(selectRow, 0, current_->count() - 1));
+    UpdateButtons();
+}
+
+void TToolBarCustomizeDialog::UpdateButtons()
+{
+    const int row = current_->currentRow();
+    remove_->setEnabled(row >= 0);
+    up_->setEnabled(row > 0);
+    down_->setEnabled(row >= 0 && row < current_->count() - 1);
+}
+
+void TToolBarCustomizeDialog::Apply(std::vector<int> buttons, int selectRow)
+{
+    bar_->SetButtons(buttons);
+    StoreToolBarButtons(buttons);
+    Fill(selectRow);
+}
+
+void TToolBarCustomizeDialog::AddSelected()
+{
+    // Only a separator is on offer: the bar's buttons are all it has.
+    std::vector<int> buttons = bar_->Buttons();
+    const int at = current_->currentRow() < 0 ? int(buttons.size()) : current_->currentRow();
+    buttons.insert(buttons.begin() + at, 0);
+    Apply(std::move(buttons), at);
+}
+
+void TToolBarCustomizeDialog::RemoveSelected()
+{
+    const int row = current_->currentRow();
+    std::vector<int> buttons = bar_->Buttons();
+    if (row < 0 || row >= int(buttons.size()))
+        return;
+    buttons.erase(buttons.begin() + row);
+    Apply(std::move(buttons), row);
+}
+
+void TToolBarCustomizeDialog::MoveSelected(int delta)
+{
+    const int row = current_->currentRow();
+    std::vector<int> buttons = bar_->Buttons();
+    const int to = row + delta;
+    if (row < 0 || to < 0 || to >= int(buttons.size()))
+        return;
+    std::swap(buttons[row], buttons[to]);
+    Apply(std::move(buttons), to);
+}
+
+void TToolBarCustomizeDialog::Reset()
+{
+    Apply(opened_, current_->currentRow());
+}

@@ -1,0 +1,6 @@
+target_sources(ondravelix_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ProcessPriority.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x11/KeyboardLayout.cpp
+)
+pkg_check_modules(XCBXKB REQUIRED IMPORTED_TARGET xcb xcb-xkb)
+target_link_libraries(ondravelix_core PUBLIC PkgConfig::XCBXKB)

@@ -1,0 +1,24 @@
+#include "reading/TTSNotifySink.h"
+#include "reading/ReadingAloud.h"
+
+int TTSNotifySink::AttribChanged(int)
+{
+    return 1;
+}
+
+int TTSNotifySink::AudioStart(std::uint64_t)
+{
+    ReadingAudioStart();
+    return 1;
+}
+
+int TTSNotifySink::AudioStop(std::uint64_t)
+{
+    ReadingAudioStop();
+    return 0;
+}
+
+int TTSNotifySink::Visual(std::uint64_t)
+{
+    return 1;
+}

@@ -1,0 +1,173 @@
+#include "rtf/RtfDocumentBuilder.h"
+
+#include <QTextDocument>
+#include <QTextTable>
+
+namespace {
+
+constexpr int kMaxColumns = 64;
+
+} // namespace
+
+RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &doc)
+    : cursor_(&doc), editBlock_(&doc)
+{
+    cursor_.movePosition(QTextCursor::End);
+    // One edit block for the whole read: inside it the cursor skips laying
+    // out its line after every insertion, which would make a long paragraph
+    // of many runs cost quadratic time.
+    editBlock_.beginEditBlock();
+}
+
+void RtfDocumentBuilder::openPendingBlock()
+{
+    if (table_ && rowPending_) {
+        rowPending_ = false;
+        cellPending_ = false;
+        // Rows are added in batches: every change of the grid makes the table
+        // rebuild its cell index, which row by row costs quadratic time. The
+        // batch stays small because removing the rows left over is slow too.
+        if (row_ + 1 >= table_->rows())
+            table_->appendRows(qBound(1, table_->rows(), 2048));
+        ++row_;
+        column_ = 0;
+        cursor_ = table_->cellAt(row_, 0).firstCursorPosition();
+    }
+    if (table_ && cellPending_) {
+        cellPending_ = false;
+        if (column_ + 1 < kMaxColumns) {
+            ++column_;
+            if (column_ >= table_->columns())
+                table_->appendColumns(1);
+            cursor_ = table_->cellAt(row_, column_).firstCursorPosition();
+        } else {
+            // Cells beyond the widest table word processors make share the last column.
+            cursor_.insertBlock();
+        }
+    }
+    if (paragraphPending_) {
+        paragraphPending_ = false;
+        QTextBlockFormat next = pendingBlock_;
+        next.setPageBreakPolicy(pageBreakNext_ ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
+        pageBreakNext_ = false;
+        cursor_.insertBlock(next, pendingMark_);
+    }
+}
+
+void RtfDocumentBuilder::appendText(QStringView text, const QTextCharFormat &format)
+{
+    if (text.isEmpty())
+        return;
+    openPendingBlock();
+    cursor_.insertText(text.toString(), format);
+}
+
+void RtfDocumentBuilder::setBlockFormat(const QTextBlockFormat &block)
+{
+    QTextBlockFormat b = block;
+    const QTextBlockFormat current = cursor_.blockFormat();
+    if (current.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (b != current)
+        cursor_.setBlockFormat(b);
+}
+
+void RtfDocumentBuilder::endParagraph(const QTextBlockFormat &block, const QTextCharFormat &mark, bool pageBreakAfter)
+{
+    openPendingBlock();
+    setBlockFormat(block);
+    paragraphPending_ = true;
+    pendingBlock_ = block;
+    pendingMark_ = mark;
+    pageBreakNext_ = pageBreakAfter;
+}
+
+void RtfDocumentBuilder::setInTable(bool inTable)
+{
+    if (inTable && !table_)
+        beginTable();
+    else if (!inTable && table_)
+        endTable();
+}
+
+void RtfDocumentBuilder::beginTable()
+{
+    // The table frame itself separates it from the paragraph before, so a
+    // pending paragraph mark opens no block of its own.
+    paragraphPending_ = false;
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setCellPadding(2);
+    format.setCellSpacing(0);
+    table_ = cursor_.insertTable(1, 1, format);
+    cursor_ = table_->cellAt(0, 0).firstCursorPosition();
+    row_ = 0;
+    column_ = 0;
+    cellPending_ = false;
+    rowPending_ = false;
+    columnEdges_.clear();
+}
+
+void RtfDocumentBuilder::endCell(const QTextBlockFormat &block)
+{
+    if (!table_)
+        return;
+    openPendingBlock();
+    setBlockFormat(block);
+    cellPending_ = true;
+}
+
+void RtfDocumentBuilder::endRow(const std::vector<int> &cellRightEdges)
+{
+    if (!table_)
+        return;
+    paragraphPending_ = false;
+    cellPending_ = false;
+    rowPending_ = true;
+    if (cellRightEdges.size() > columnEdges_.size())
+        columnEdges_ = cellRightEdges;
+}
+
+void RtfDocumentBuilder::applyColumnWidths()
+{
+    const int columns = table_->columns();
+    if (columnEdges_.empty() || static_cast<int>(columnEdges_.size()) < columns)
+        return;
+    QList<QTextLength> widths;
+    int left = 0;
+    for (int c = 0; c < columns; ++c) {
+        const int right = columnEdges_[c];
+        const int twips = right > left ? right - left : 0;
+        left = qMax(left, right);
+        if (twips <= 0)
+            return; // edges out of order: let the layout decide
+        widths.append(QTextLength(QTextLength::FixedLength, twips / 15.0));
+    }
+    QTextTableFormat format = table_->format();
+    format.setColumnWidthConstraints(widths);
+    table_->setFormat(format);
+}
+
+void RtfDocumentBuilder::endTable()
+{
+    const int unused = table_->rows() - (row_ + 1);
+    if (unused > 0)
+        table_->removeRows(row_ + 1, unused);
+    applyColumnWidths();
+    cursor_ = table_->lastCursorPosition();
+    cursor_.movePosition(QTextCursor::NextBlock);
+    table_ = nullptr;
+    paragraphPending_ = false;
+    cellPending_ = false;
+    rowPending_ = false;
+}
+
+void RtfDocumentBuilder::finish(const QTextBlockFormat &block)
+{
+    if (!paragraphPending_ && !cellPending_ && !rowPending_)
+        setBlockFormat(block);
+    if (table_)
+        endTable();
+    editBlock_.endEditBlock();
+}

@@ -1,0 +1,133 @@
+#include "rtf/RtfTokenizer.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Raw text ends at any of these bytes.
+bool IsSpecial(char c) { return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n'; }
+
+} // namespace
+
+RtfToken RtfTokenizer::next()
+{
+    const qsizetype size = data_.size();
+    const char *d = data_.data();
+    while (pos_ < size) {
+        const char c = d[pos_];
+        switch (c) {
+        case '{':
+            ++pos_;
+            return {RtfToken::GroupOpen};
+        case '}':
+            ++pos_;
+            return {RtfToken::GroupClose};
+        case '\r':
+        case '\n':
+            ++pos_; // raw line breaks carry no meaning
+            continue;
+        case '\\':
+            return readControl();
+        default: {
+            const qsizetype start = pos_;
+            ++pos_;
+            while (pos_ < size && !IsSpecial(d[pos_]))
+                ++pos_;
+            RtfToken t{RtfToken::Text};
+            t.bytes = data_.sliced(start, pos_ - start);
+            return t;
+        }
+        }
+    }
+    return {RtfToken::End};
+}
+
+RtfToken RtfTokenizer::readControl()
+{
+    const qsizetype size = data_.size();
+    const char *d = data_.data();
+    ++pos_; // the backslash
+    if (pos_ >= size)
+        return {RtfToken::End};
+
+    const char c = d[pos_];
+    if (!IsLetter(c)) {
+        ++pos_;
+        if (c == '\'') {
+            int value = 0;
+            int digits = 0;
+            while (digits < 2 && pos_ < size) {
+                const int h = HexValue(d[pos_]);
+                if (h < 0)
+                    break;
+                value = value * 16 + h;
+                ++digits;
+                ++pos_;
+            }
+            if (digits == 0) {
+                RtfToken t{RtfToken::ControlSymbol}; // a lone \' carries no byte
+                t.symbol = '\'';
+                return t;
+            }
+            RtfToken t{RtfToken::HexByte};
+            t.byte = static_cast<std::uint8_t>(value);
+            return t;
+        }
+        RtfToken t{RtfToken::ControlSymbol};
+        t.symbol = (c == '\r' || c == '\n') ? '\n' : c;
+        return t;
+    }
+
+    const qsizetype start = pos_;
+    while (pos_ < size && IsLetter(d[pos_]))
+        ++pos_;
+    RtfToken t{RtfToken::ControlWord};
+    // A word longer than any known one keeps its full length so it never matches.
+    t.word = data_.sliced(start, pos_ - start);
+
+    if (pos_ < size && (IsDigit(d[pos_]) || (d[pos_] == '-' && pos_ + 1 < size && IsDigit(d[pos_ + 1])))) {
+        const bool negative = d[pos_] == '-';
+        if (negative)
+            ++pos_;
+        long long value = 0;
+        while (pos_ < size && IsDigit(d[pos_])) {
+            if (value <= INT_MAX)
+                value = value * 10 + (d[pos_] - '0');
+            ++pos_;
+        }
+        if (negative)
+            value = -value;
+        if (value > INT_MAX)
+            value = INT_MAX;
+        if (value < INT_MIN)
+            value = INT_MIN;
+        t.hasParam = true;
+        t.param = static_cast<int>(value);
+    }
+    if (pos_ < size && (d[pos_] == ' ' || d[pos_] == '\r' || d[pos_] == '\n'))
+        ++pos_; // the delimiter belongs to the word
+
+    if (t.word == QByteArrayView("bin") && t.hasParam) {
+        const qsizetype n = t.param > 0 ? qMin<qsizetype>(t.param, size - pos_) : 0;
+        RtfToken b{RtfToken::Binary};
+        b.bytes = data_.sliced(pos_, n);
+        pos_ += n;
+        return b;
+    }
+    return t;
+}

@@ -1,0 +1,270 @@
+#include "rtf/RtfWriter.h"
+
+#include "rtf/RtfEscape.h"
+
+#include <QFont>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kDefaultTableWidth = 9000; // twips
+
+int PixelsToTwips(qreal px) { return static_cast<int>(std::lround(px * 15.0)); }
+
+QString FamilyOf(const QTextCharFormat &f)
+{
+    const QStringList families = f.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.first().isEmpty())
+        return families.first();
+    return f.stringProperty(QTextFormat::FontFamily);
+}
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument &doc) : doc_(doc) {}
+    QByteArray write();
+
+private:
+    void collect();
+    int fontIndex(const QString &family) const;
+    int colorIndex(const QColor &c) const;
+    void writeFrame(const QTextFrame *frame, bool inTable);
+    void writeTable(const QTextTable *table);
+    void writeBlock(const QTextBlock &block, bool inTable);
+    void writeParagraphProperties(const QTextBlock &block, bool inTable);
+    void writeCharProperties(const QTextCharFormat &f);
+    void endParagraph(const QTextBlock &next);
+
+    const QTextDocument &doc_;
+    QByteArray out_;
+    QStringList fonts_;
+    std::vector<QRgb> colors_;
+    qreal defaultPointSize_ = 12;
+    bool paragraphOpen_ = false; // a paragraph was written and wants its mark
+};
+
+void Writer::collect()
+{
+    const QFont base = doc_.defaultFont();
+    defaultPointSize_ = base.pointSizeF() > 0 ? base.pointSizeF() : 12;
+    fonts_.append(base.family());
+    for (QTextBlock b = doc_.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            const QString family = FamilyOf(f);
+            if (!family.isEmpty() && !fonts_.contains(family))
+                fonts_.append(family);
+            for (const QBrush &brush : {f.foreground(), f.background()}) {
+                if (brush.style() == Qt::NoBrush)
+                    continue;
+                const QRgb rgb = brush.color().rgb();
+                if (std::find(colors_.begin(), colors_.end(), rgb) == colors_.end())
+                    colors_.push_back(rgb);
+            }
+        }
+    }
+}
+
+int Writer::fontIndex(const QString &family) const
+{
+    const qsizetype i = family.isEmpty() ? 0 : fonts_.indexOf(family);
+    return i < 0 ? 0 : static_cast<int>(i);
+}
+
+int Writer::colorIndex(const QColor &c) const
+{
+    const auto it = std::find(colors_.begin(), colors_.end(), c.rgb());
+    return it == colors_.end() ? 0 : static_cast<int>(it - colors_.begin()) + 1;
+}
+
+QByteArray Writer::write()
+{
+    collect();
+    out_.reserve(doc_.characterCount() * 2 + 512);
+    out_.append("{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n{\\fonttbl");
+    for (qsizetype i = 0; i < fonts_.size(); ++i) {
+        out_.append("{\\f" + QByteArray::number(i) + "\\fnil\\fcharset204 ");
+        AppendRtfText(out_, fonts_[i]);
+        out_.append(";}");
+    }
+    out_.append("}\n{\\colortbl;");
+    for (const QRgb rgb : colors_) {
+        out_.append("\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb))
+                    + "\\blue" + QByteArray::number(qBlue(rgb)) + ';');
+    }
+    out_.append("}\n");
+    writeFrame(doc_.rootFrame(), false);
+    out_.append("}\n");
+    return out_;
+}
+
+void Writer::endParagraph(const QTextBlock &next)
+{
+    if (!paragraphOpen_)
+        return;
+    const bool page = next.isValid() && (next.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+    out_.append(page ? "\\page\n" : "\\par\n");
+    paragraphOpen_ = false;
+}
+
+void Writer::writeFrame(const QTextFrame *frame, bool inTable)
+{
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (const QTextFrame *child = it.currentFrame()) {
+            const auto *table = qobject_cast<const QTextTable *>(child);
+            if (table && !inTable) {
+                endParagraph(QTextBlock());
+                writeTable(table);
+            } else {
+                writeFrame(child, inTable); // nested tables become lines of their cell
+            }
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        auto next = it;
+        ++next;
+        if (block == doc_.begin() && block.length() <= 1 && !next.atEnd() && next.currentFrame())
+            continue; // the empty line every document keeps before a leading table
+        endParagraph(block);
+        writeBlock(block, inTable);
+        paragraphOpen_ = true;
+    }
+}
+
+void Writer::writeTable(const QTextTable *table)
+{
+    const int rows = table->rows();
+    const int columns = table->columns();
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    std::vector<int> edges;
+    int right = 0;
+    for (int c = 0; c < columns; ++c) {
+        int w = kDefaultTableWidth / qMax(columns, 1);
+        if (c < widths.size()) {
+            const QTextLength &l = widths[c];
+            if (l.type() == QTextLength::FixedLength && l.rawValue() > 0)
+                w = PixelsToTwips(l.rawValue());
+            else if (l.type() == QTextLength::PercentageLength && l.rawValue() > 0)
+                w = static_cast<int>(kDefaultTableWidth * l.rawValue() / 100.0);
+        }
+        right += w;
+        edges.push_back(right);
+    }
+    for (int r = 0; r < rows; ++r) {
+        out_.append("\\trowd\\trgaph108");
+        for (int e : edges)
+            out_.append("\\cellx" + QByteArray::number(e));
+        out_.append('\n');
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            paragraphOpen_ = false;
+            if (cell.row() == r && cell.column() == c) {
+                for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                    if (const QTextFrame *child = it.currentFrame()) {
+                        writeFrame(child, true);
+                        continue;
+                    }
+                    const QTextBlock block = it.currentBlock();
+                    endParagraph(block);
+                    writeBlock(block, true);
+                    paragraphOpen_ = true;
+                }
+            } else {
+                out_.append("\\pard\\intbl ");
+            }
+            out_.append("\\cell\n");
+        }
+        out_.append("\\row\n");
+    }
+    out_.append("\\pard\n");
+    paragraphOpen_ = false;
+}
+
+void Writer::writeParagraphProperties(const QTextBlock &block, bool inTable)
+{
+    const QTextBlockFormat f = block.blockFormat();
+    out_.append("\\pard");
+    if (inTable)
+        out_.append("\\intbl");
+    const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        out_.append("\\qc");
+    else if (a & Qt::AlignJustify)
+        out_.append("\\qj");
+    else if (a & Qt::AlignRight)
+        out_.append("\\qr");
+    else
+        out_.append("\\ql");
+    const qreal left = f.leftMargin() + f.indent() * doc_.indentWidth();
+    if (const int v = PixelsToTwips(left))
+        out_.append("\\li" + QByteArray::number(v));
+    if (const int v = PixelsToTwips(f.rightMargin()))
+        out_.append("\\ri" + QByteArray::number(v));
+    if (const int v = PixelsToTwips(f.textIndent()))
+        out_.append("\\fi" + QByteArray::number(v));
+    if (const int v = PixelsToTwips(f.topMargin()))
+        out_.append("\\sb" + QByteArray::number(v));
+    if (const int v = PixelsToTwips(f.bottomMargin()))
+        out_.append("\\sa" + QByteArray::number(v));
+}
+
+void Writer::writeCharProperties(const QTextCharFormat &f)
+{
+    out_.append("\\plain\\f" + QByteArray::number(fontIndex(FamilyOf(f))));
+    const qreal points = f.fontPointSize() > 0 ? f.fontPointSize() : defaultPointSize_;
+    out_.append("\\fs" + QByteArray::number(static_cast<int>(std::lround(points * 2))));
+    if (f.fontWeight() > QFont::Medium)
+        out_.append("\\b");
+    if (f.fontItalic())
+        out_.append("\\i");
+    if (f.fontUnderline())
+        out_.append("\\ul");
+    if (f.fontStrikeOut())
+        out_.append("\\strike");
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        out_.append("\\super");
+    else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        out_.append("\\sub");
+    if (f.foreground().style() != Qt::NoBrush)
+        out_.append("\\cf" + QByteArray::number(colorIndex(f.foreground().color())));
+    if (f.background().style() != Qt::NoBrush)
+        out_.append("\\highlight" + QByteArray::number(colorIndex(f.background().color())));
+    out_.append(' ');
+}
+
+void Writer::writeBlock(const QTextBlock &block, bool inTable)
+{
+    writeParagraphProperties(block, inTable);
+    // The first run's format goes first; an empty paragraph's height comes
+    // from its mark's format.
+    auto it = block.begin();
+    QTextCharFormat last = it.atEnd() ? block.charFormat() : it.fragment().charFormat();
+    writeCharProperties(last);
+    if (const QTextList *list = block.textList()) {
+        AppendRtfText(out_, list->itemText(block));
+        out_.append("\\tab ");
+    }
+    for (; !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat f = fragment.charFormat();
+        if (f != last) {
+            writeCharProperties(f);
+            last = f;
+        }
+        AppendRtfText(out_, fragment.text());
+    }
+}
+
+} // namespace
+
+QByteArray WriteRtf(const QTextDocument &doc)
+{
+    return Writer(doc).write();
+}

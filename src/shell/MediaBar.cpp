@@ -1,0 +1,103 @@
+#include "shell/MediaBar.h"
+#include "core/AppState.h"
+#include "shell/MainWindow.h"
+#include "core/SettingsCatalogue.h"
+#include "reading/VoiceControls.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+struct SliderInfo {
+    int id;
+    const char *icon;
+    const char *setting;
+    const char *tip;
+};
+
+constexpr SliderInfo Infos[] = {
+    {TMediaBar::SpeedSlider, ":/icons/speed.svg", "SpeedPosition", "Скорость"},
+    {TMediaBar::VolumeSlider, ":/icons/volume.svg", "VolumePosition", "Громкость"},
+    {TMediaBar::PitchSlider, ":/icons/pitch.svg", "PitchPosition", "Тембр"},
+};
+
+} // namespace
+
+TMediaBar::TMediaBar(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 4, 2, 4);
+    layout->setSpacing(2);
+    for (int i = 0; i < 3; ++i) {
+        const SliderInfo &info = Infos[i];
+        auto *icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("icon%1").arg(info.id - 1));
+        icon->setPixmap(QIcon(QLatin1String(info.icon)).pixmap(16, 16));
+        icon->setAlignment(Qt::AlignHCenter);
+        icon->setToolTip(QString::fromUtf8(info.tip));
+        layout->addWidget(icon);
+
+        auto *s = new QSlider(Qt::Vertical, this);
+        s->setObjectName(QStringLiteral("slider%1").arg(info.id));
+        s->setToolTip(QString::fromUtf8(info.tip));
+        s->setRange(0, 255);
+        // Position 0 at the top, and the Up key moving towards it.
+        s->setInvertedAppearance(true);
+        s->setInvertedControls(true);
+        s->setTickPosition(QSlider::TicksBothSides);
+        s->setTickInterval(26);
+        s->setSingleStep(1);
+        s->setPageStep(26);
+        s->setValue(int(std::min<std::uint32_t>(ReadCatalogueDword(info.setting), 255)));
+        layout->addWidget(s, 1, Qt::AlignHCenter);
+        sliders_[i] = s;
+
+        const int id = info.id;
+        connect(s, &QSlider::sliderReleased, this, [this, id] { Acted(id); });
+        connect(s, &QSlider::valueChanged, this, [this, id, s] {
+            // A drag acts once, on release; keys, wheel and clicks at once.
+            if (!quiet_ && !s->isSliderDown())
+                Acted(id);
+        });
+    }
+    setMinimumWidth(28);
+}
+
+QSlider *TMediaBar::Slider(int id) const
+{
+    return id >= SpeedSlider && id <= PitchSlider ? sliders_[id - SpeedSlider] : nullptr;
+}
+
+int TMediaBar::Position(int id) const
+{
+    QSlider *s = Slider(id);
+    return s ? s->value() : 0;
+}
+
+void TMediaBar::SetPosition(int id, int position)
+{
+    if (QSlider *s = Slider(id)) {
+        quiet_ = true;
+        s->setValue(std::clamp(position, 0, 255));
+        quiet_ = false;
+    }
+}
+
+void TMediaBar::Acted(int id)
+{
+    if (!AppState.SpeechAvailable)
+        return;
+    if (TMainWindow *w = AppState.MainWindow)
+        if (QWidget *c = w->centralWidget())
+            (c->focusProxy() ? c->focusProxy() : c)->setFocus();
+    switch (id) {
+    case SpeedSlider: ApplySpeed(); break;
+    case VolumeSlider: ApplyVolume(); break;
+    default: ApplyPitch(); break;
+    }
+}

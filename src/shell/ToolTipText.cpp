@@ -1,0 +1,46 @@
+#include "shell/ToolTipText.h"
+#include "shell/CommandTable.h"
+
+QString ToolTipText(int command)
+{
+    QString menu = MainMenuText(command);
+    if (menu.isEmpty())
+        return command == 5 ? QStringLiteral("Повторить") : QString();
+    QString shown;
+    for (qsizetype i = 0; i < menu.size(); ++i) {
+        if (menu[i] == QLatin1Char('&')) {
+            if (i + 1 < menu.size() && menu[i + 1] == QLatin1Char('&'))
+                shown += menu[++i];
+            continue;
+        }
+        shown += menu[i];
+    }
+    const qsizetype tab = shown.indexOf(QLatin1Char('\t'));
+    if (tab < 0)
+        return shown.trimmed();
+    return shown.left(tab).trimmed() + QStringLiteral("   ") + shown.mid(tab + 1).trimmed();
+}
+
+QString SpokenTipText(int command)
+{
+    switch (command) {
+    case 19:
+        return QStringLiteral("Кодировка windows");
+    case 20:
+        return QStringLiteral("Кодировка dos");
+    case 21:
+        return QStringLiteral("Кодировка koi8");
+    default:
+        break;
+    }
+    QString spoken;
+    for (QChar c : MainMenuText(command).left(64)) {
+        const char16_t u = c.unicode();
+        if (u < 0x20)
+            break;
+        // Everything beyond ASCII sits above 0x7F in Windows-1251.
+        if (u == 0x20 || u >= 0x61)
+            spoken += c;
+    }
+    return spoken;
+}

@@ -1,0 +1,118 @@
+#include "core/SettingsCatalogue.h"
+#include "core/SettingsStore.h"
+#include "support/TestHome.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ResetTestHome(); }
+
+    void catalogueDefaults_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<quint32>("expected");
+        const struct { const char *n; quint32 v; } rows[] = {
+            {"OneProgram", 1}, {"RTFWordWrap", 1048704}, {"hotSpeak", 122}, {"hotSpeakBuf", 0},
+            {"hotStop", 123}, {"hotHide", 628}, {"hotShow", 629}, {"SpeakColor", 0x00FF0000},
+            {"EscapeExit", 1}, {"SaveWindowsPos", 1}, {"SpeakText", 0}, {"Dictionary", 1},
+            {"Delta", 7}, {"Bitrate", 17}, {"Priority", 1}, {"Mp3Buffer", 64},
+            {"SpeedPosition", 128}, {"ShowWindow", 5}, {"TTSEngine", 0}, {"WinCharSet", 204},
+            {"DosCharSet", 255}, {"KOI8CharSet", 1}, {"KOI8Height", 10}, {"3FC", 0xFFFFFFFFu},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r.n) << QString::fromLatin1(r.n) << r.v;
+    }
+    void catalogueDefaults()
+    {
+        QFETCH(QString, name);
+        QFETCH(quint32, expected);
+        QVERIFY(!QFile::exists(SettingsFilePath()));
+        QCOMPARE(ReadCatalogueDword(name.toLatin1().constData()), expected);
+    }
+
+    void catalogueHasEveryFamilyName()
+    {
+        for (const char *n : {"0F", "9F", "0FC", "9FC", "Find0", "Repl9", "List", "WindowPos"})
+            QVERIFY2(FindSetting(QLatin1String(n)), n);
+        QCOMPARE(FindSetting(u"Mp3File")->capacity, 261);
+        QCOMPARE(FindSetting(u"WinFont")->capacity, 32);
+        QCOMPARE(FindSetting(u"List")->capacity, 11);
+        QCOMPARE(FindSetting(u"Find4")->capacity, 65);
+    }
+
+    void paletteColoursAreColorRefs()
+    {
+        const QColor base = QGuiApplication::palette().color(QPalette::Base);
+        QCOMPARE(ReadCatalogueDword("RTFBackGround"), ToColorRef(base));
+        QCOMPARE(ToColorRef(QColor(0x11, 0x22, 0x33)), 0x00332211u);
+        QCOMPARE(FromColorRef(0x00332211u), QColor(0x11, 0x22, 0x33));
+    }
+
+    void numbersRoundTripAndNarrow()
+    {
+        WriteSettingDword("SpeakText", 256);
+        QCOMPARE(std::uint8_t(ReadSettingDword("SpeakText", 1)) != 0, false);   // boolean 256 reads off
+        WriteSettingDword("hotSpeak", 0x12345678);
+        QCOMPARE(std::uint16_t(ReadCatalogueDword("hotSpeak")), std::uint16_t(0x5678));
+        WriteSettingDword("0FC", 0xFFFFFFFFu);
+        QCOMPARE(ReadSettingDword("0FC", 0), 0xFFFFFFFFu);
+        WriteSettingDword("RTFWordWrap", 0);
+        QCOMPARE(ReadCatalogueDword("RTFWordWrap"), 0u);
+    }
+
+    void textCapacity()
+    {
+        WriteSettingString("WinFont", QString(31, QLatin1Char('x')));
+        QCOMPARE(ReadCatalogueString("WinFont").size(), 31);
+        WriteSettingString("WinFont", QString(32, QLatin1Char('x')));   // one over the capacity
+        QCOMPARE(ReadCatalogueString("WinFont"), QString());
+        WriteSettingString("0F", QStringLiteral("/home/u/Книги/война и мир.txt"));
+        QCOMPARE(ReadCatalogueString("0F"), QStringLiteral("/home/u/Книги/война и мир.txt"));
+    }
+
+    void wrongKindsReadAsDefaults()
+    {
+        WriteSettingString("Delta", QStringLiteral("seven"));
+        QCOMPARE(ReadCatalogueDword("Delta"), 7u);
+        WriteSettingBlock("List", QByteArray("\x01\x02", 2));
+        QCOMPARE(ReadCatalogueString("List"), QString());
+        QVERIFY(!ReadSettingBlock("Delta"));
+    }
+
+    void damagedOrUnreadableFileReadsDefaults()
+    {
+        QDir().mkpath(SettingsDirectory());
+        QFile f(SettingsFilePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\x00\xff[General\nDelta=\x01\x02garbage\n===\n[[[", 30);
+        f.close();
+        QCOMPARE(ReadCatalogueDword("Bitrate"), 17u);
+        QCOMPARE(ReadCatalogueString("Mp3File"), QString());
+        QFile::setPermissions(SettingsFilePath(), {});
+        if (::getuid() != 0)   // root reads whatever the mode says
+            QCOMPARE(ReadCatalogueDword("Delta"), 7u);
+    }
+
+    void writesReachDiskAndMergeWithOtherWriters()
+    {
+        WriteSettingDword("Delta", 3);
+        // Another instance writes through its own handle in the meantime.
+        {
+            QSettings other(SettingsFilePath(), QSettings::IniFormat);
+            other.setValue("Bitrate", 5);
+            other.sync();
+        }
+        WriteSettingDword("Priority", 2);
+        QSettings check(SettingsFilePath(), QSettings::IniFormat);
+        QCOMPARE(check.value("Delta").toUInt(), 3u);
+        QCOMPARE(check.value("Bitrate").toUInt(), 5u);
+        QCOMPARE(check.value("Priority").toUInt(), 2u);
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"

@@ -1,0 +1,205 @@
+#include "support/EditorFixture.h"
+
+#include "dialogs/PickColor.h"
+#include "editor/EditorSetup.h"
+#include "editor/DisplayFont.h"
+#include "dialogs/FontDialog.h"
+#include "editor/SetEncoding.h"
+#include "core/SettingsCatalogue.h"
+#include "core/SettingsStore.h"
+
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+
+Q_DECLARE_METATYPE(Encoding)
+
+class TestDisplayFont : public QObject {
+    Q_OBJECT
+    EditorFixture f;
+
+    QFont Font() { return f.Editor().View()->font(); }
+    QStringList SampleLines(TFontDialog &d) { return d.Sample()->toPlainText().split(QLatin1Char('\n')); }
+
+private slots:
+    void init() { f.SetUp(); }
+    void cleanup()
+    {
+        SetPickColorHook(nullptr);
+        f.TearDown();
+    }
+
+    void defaultsShowEveryPage_data()
+    {
+        QTest::addColumn<Encoding>("encoding");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Windows-1251") << Win1251 << QStringLiteral("Lucida Console") << QStringLiteral("Пример");
+        QTest::newRow("DOS 866") << Dos866 << QStringLiteral("Lucida Console") << QStringLiteral("╧ЁшьхЁ");
+        QTest::newRow("KOI8-R") << Koi8r << QStringLiteral("Lucida Console KOI8") << QStringLiteral("оПХЛЕП");
+    }
+    void defaultsShowEveryPage()
+    {
+        QFETCH(Encoding, encoding);
+        QFETCH(QString, face);
+        QFETCH(QString, shown);
+        // The Windows-1251 bytes of "Пример" seen through each page's default font.
+        const QByteArray bytes("\xcf\xf0\xe8\xec\xe5\xf0");
+        f.Editor().SetPlainBytes(bytes, Win1251);
+        QSignalSpy applied(&f.Editor(), &EditorControl::displayFontApplied);
+        SetEncoding(encoding);
+        QCOMPARE(applied.size(), 1);
+        QCOMPARE(f.Editor().DisplayEncoding(), encoding);
+        QCOMPARE(Font().families(), (QStringList{face, QStringLiteral("DejaVu Sans Mono")}));
+        QCOMPARE(Font().pointSize(), 10);
+        QVERIFY(!Font().bold() && !Font().italic());
+        QCOMPARE(f.Editor().View()->palette().color(QPalette::Text),
+                 FromColorRef(ReadCatalogueDword("RTFTextColor")));
+        QCOMPARE(f.Shown(), shown);
+        QCOMPARE(f.Editor().PlainBytes(), bytes);
+    }
+
+    void storedCharacterSetDecidesTheTable()
+    {
+        WriteSettingDword(QStringLiteral("DosCharSet"), 204);
+        WriteSettingString(QStringLiteral("DosFont"), QStringLiteral("DejaVu Serif"));
+        WriteSettingDword(QStringLiteral("DosHeight"), 14);
+        WriteSettingDword(QStringLiteral("DosEffect"), 3);
+        const QByteArray bytes("\x8f\xe0\xa8\xac\xa5\xe0");   // Пример in DOS 866
+        f.Editor().SetPlainBytes(bytes, Win1251);
+        SetEncoding(Dos866);
+        QCOMPARE(f.Editor().DisplayEncoding(), Win1251);
+        QCOMPARE(Font().families(), QStringList{QStringLiteral("DejaVu Serif")});
+        QCOMPARE(Font().pointSize(), 14);
+        QVERIFY(Font().bold() && Font().italic());
+        WriteSettingDword(QStringLiteral("DosCharSet"), 255);
+        SetEncoding(Dos866);
+        QCOMPARE(f.Shown(), QStringLiteral("Пример"));
+        QCOMPARE(f.Editor().PlainBytes(), bytes);
+    }
+
+    void fontChangeEmptiesUndoAndKeepsModifiedState()
+    {
+        f.Editor().SetPlainBytes("abc\r\ndef", Win1251);
+        QTextCursor c = f.Editor().TextCursor();
+        c.setPosition(5);
+        c.setPosition(7, QTextCursor::KeepAnchor);
+        f.Editor().SetTextCursor(c);
+        SetEncoding(Koi8r);
+        QVERIFY(!f.Editor().IsModified());
+        f.Editor().TypeText(QStringLiteral("Ж"));
+        QVERIFY(f.Editor().Document()->isUndoAvailable());
+        c.setPosition(1);
+        c.setPosition(2, QTextCursor::KeepAnchor);
+        f.Editor().SetTextCursor(c);
+        SetEncoding(Dos866);
+        QVERIFY(f.Editor().IsModified());
+        QVERIFY(!f.Editor().Document()->isUndoAvailable());
+        QCOMPARE(f.Editor().TextCursor().anchor(), 1);
+        QCOMPARE(f.Editor().TextCursor().position(), 2);
+        QCOMPARE(f.Editor().PlainBytes(), QByteArray("abc\r\nd\xf6"));
+    }
+
+    void richDocumentKeepsItsFormatting()
+    {
+        auto *doc = new QTextDocument;
+        QTextCursor c(doc);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        c.insertText(QStringLiteral("Жирный"), bold);
+        f.Editor().SetRichDocument(doc);
+        f.Editor().SetRich(true);
+        AppState.DocumentFormat = RichText;
+        const QFont before = Font();
+        QSignalSpy applied(&f.Editor(), &EditorControl::displayFontApplied);
+        for (int command : {20, 21, 19}) {
+            SetEncoding(Encoding(command - 19));
+            QCOMPARE(AppState.CurrentEncoding, Encoding(command - 19));
+        }
+        QCOMPARE(applied.size(), 0);
+        QCOMPARE(Font(), before);
+        QCOMPARE(f.Editor().Document()->toPlainText(), QStringLiteral("Жирный"));
+        QTextCursor check(f.Editor().Document());
+        check.setPosition(3);
+        QCOMPARE(check.charFormat().fontWeight(), int(QFont::Bold));
+    }
+
+    void colourCommandsStoreAndApply()
+    {
+        SetPickColorHook([](const QColor &) { return QColor(10, 20, 30); });
+        ChooseTextColor();
+        QCOMPARE(ReadCatalogueDword("RTFTextColor"), 0x001E140Au);
+        QCOMPARE(f.Editor().View()->palette().color(QPalette::Text), QColor(10, 20, 30));
+        SetPickColorHook([](const QColor &initial) { return initial; });   // cancelled
+        ChooseBackgroundColor();
+        QCOMPARE(ReadCatalogueDword("RTFBackGround"), CatalogueDefault(*FindSetting("RTFBackGround")));
+        SetPickColorHook([](const QColor &) { return QColor(Qt::yellow); });
+        ChooseBackgroundColor();
+        QCOMPARE(f.Editor().View()->palette().color(QPalette::Base), QColor(Qt::yellow));
+    }
+
+    void dialogOpensAtTheStoredFont()
+    {
+        WriteSettingDword(QStringLiteral("KOI8CharSet"), 204);
+        WriteSettingDword(QStringLiteral("KOI8Effect"), 2);
+        TFontDialog d(Koi8r);
+        QCOMPARE(d.windowTitle(), QStringLiteral("Выбор шрифта."));
+        QCOMPARE(d.FaceBox()->itemText(0), QString());
+        QCOMPARE(d.FaceBox()->currentIndex(), -1);
+        QCOMPARE(d.CharSetBox()->currentText(), QStringLiteral("DEFAULT_CHARSET"));   // whatever is stored
+        QCOMPARE(d.SizeBox()->currentText(), QStringLiteral("10"));
+        QVERIFY(!d.BoldBox()->isChecked() && d.ItalicBox()->isChecked());
+        // The sample opens with the stored set: Windows-1251 reads the first line.
+        QCOMPARE(SampleLines(d).value(0), QStringLiteral("ANSI-1251 Пример"));
+        QCOMPARE(SampleLines(d).size(), 9);
+    }
+
+    void sampleFollowsTheChosenSet_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("RUSSIAN_CHARSET") << 0 << 0 << QStringLiteral("ANSI-1251 Пример");
+        QTest::newRow("OEM_CHARSET") << 1 << 2 << QStringLiteral("OEM-866 Пример");
+        QTest::newRow("DEFAULT_CHARSET of KOI8-R") << 2 << 1 << QStringLiteral("KOI-8r Пример");
+    }
+    void sampleFollowsTheChosenSet()
+    {
+        QFETCH(int, index);
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        TFontDialog d(Koi8r);
+        d.CharSetBox()->setCurrentIndex(index);
+        emit d.CharSetBox()->activated(index);
+        QCOMPARE(SampleLines(d).value(line), text);
+        if (index == 1)
+            QCOMPARE(SampleLines(d).value(3), QStringLiteral("┌────────────┐"));
+    }
+
+    void okStoresWhatTheControlsSay()
+    {
+        WriteSettingDword(QStringLiteral("WinHeight"), 13);   // not in the list
+        WriteSettingString(QStringLiteral("WinFont"), QStringLiteral("dejavu sans"));
+        TFontDialog d(Win1251);
+        QCOMPARE(d.SizeBox()->currentIndex(), -1);
+        QCOMPARE(d.FaceBox()->currentText(), QStringLiteral("DejaVu Sans"));
+        d.FaceBox()->setCurrentIndex(0);
+        d.BoldBox()->setChecked(true);
+        d.CharSetBox()->setCurrentIndex(1);
+        d.accept();
+        QCOMPARE(ReadCatalogueDword("WinHeight"), 0u);
+        QCOMPARE(ReadCatalogueString("WinFont"), QString());
+        QCOMPARE(ReadCatalogueDword("WinEffect"), 1u);
+        QCOMPARE(ReadCatalogueDword("WinCharSet"), 255u);
+        // The empty face brings the default faces back.
+        SetEncoding(Win1251);
+        QCOMPARE(Font().families().value(0), QStringLiteral("Lucida Console"));
+        QCOMPARE(f.Editor().DisplayEncoding(), Dos866);
+    }
+};
+
+QTEST_MAIN(TestDisplayFont)
+#include "tst_displayfont.moc"

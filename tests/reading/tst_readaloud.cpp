@@ -1,0 +1,94 @@
+// A whole reading through the embedded engine on the private sound server:
+// the portions follow one another on the engine's AudioStop and the reading
+// ends by itself.
+#include "support/MonitorCapture.h"
+#include "support/TestHome.h"
+
+#include "editor/EditorControl.h"
+#include "editor/EditorSetup.h"
+#include "shell/StatusBar.h"
+#include "encodings/CodePages.h"
+#include "core/AppState.h"
+#include "reading/EngineSelection.h"
+#include "reading/ReadingAloud.h"
+#include "speech/SpeechObjects.h"
+#include "speech/SpeechVolume.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+class TstReadAloud : public QObject {
+    Q_OBJECT
+private slots:
+    void readsToTheEnd()
+    {
+        ResetTestHome();
+        AppState = AppStateRecord();
+        AppState.CurrentFile = NonameFile;
+        AppState.RTFWordWrap = 0x00100080;
+        AppState.SpeakColor = 0xFF0000;
+        AppState.Delta = 7;
+        AppState.ComInitialized = true;
+        QWidget window;
+        QComboBox list;
+        AppState.EngineListWindow = &list;
+        AppState.StatusBarWindow = new TStatusBar(&window);
+        QVERIFY(CreateEditor(&window));
+        QVERIFY2(SetUpSpeech(), "no speech: run under scripts/with-pulse");
+        AppState.SpeechAvailable = true;
+        SetSpeechVolume(255);
+        SpeechObjects.EngineAttributes->SpeedSet(255);   // fastest: a short test
+
+        const QString text = QStringLiteral(
+            "Первое предложение этого текста. Второе предложение чуть длиннее первого. "
+            "И третье, последнее предложение.");
+        AppState.EditorWindow->SetPlainBytes(UnicodeToWin1251(text), Win1251);
+
+        MonitorCapture capture;
+        QVERIFY(capture.Start());
+        QTest::qWait(200);
+
+        // What the reading shows over time.
+        QList<PortionRange> shown;
+        bool statusSeen = false;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            if (shown.isEmpty() || shown.last().start != LastPortion.start)
+                if (AppState.Speaking)
+                    shown << LastPortion;
+            statusSeen |= StatusPart(6).startsWith(QStringLiteral(" Читает:  "));
+        });
+        sampler.start(5);
+
+        QElapsedTimer clock;
+        clock.start();
+        StartReading();
+        QVERIFY(AppState.Speaking);
+        QVERIFY(QTest::qWaitFor([] { return !AppState.Speaking; }, 30000));
+        const qint64 took = clock.elapsed();
+        sampler.stop();
+        QTest::qWait(200);
+        const auto samples = capture.Stop();
+
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[0].start, 0);
+        QCOMPARE(shown[1].start, 32);
+        QCOMPARE(shown[2].end, qsizetype(text.size()));
+        QVERIFY(statusSeen);
+        QVERIFY(!AppState.EditorWindow->IsReadOnly());
+        QTRY_COMPARE(StatusPart(6), QString());
+        // Three sentences take a while to say even at the fastest speed.
+        QVERIFY2(took > 1000, qPrintable(QString::number(took)));
+        QVERIFY(MonitorCapture::Rms(samples, 0, samples.size()) > 100);
+
+        ReleaseSpeech();
+        AppState.EngineListWindow = nullptr;
+        AppState.StatusBarWindow = nullptr;
+        AppState.EditorWindow = nullptr;
+    }
+};
+
+QTEST_MAIN(TstReadAloud)
+#include "tst_readaloud.moc"

@@ -1,0 +1,452 @@
+// A document reading through a recording engine: what the engine is given,
+// where the caret and the highlight go, the editor's state and the status bar.
+#include "support/RecordingEngine.h"
+#include "support/TestHome.h"
+
+#include "editor/EditorControl.h"
+#include "editor/EditorSetup.h"
+#include "shell/StatusBar.h"
+#include "encodings/CodePages.h"
+#include "core/AppState.h"
+#include "speech/Dictionary.h"
+#include "reading/ReadClipboard.h"
+#include "reading/ReadingAloud.h"
+#include "speech/SpeakString.h"
+#include "speech/SpeechObjects.h"
+#include "reading/TTSNotifySink.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+QByteArray Cp(const QString &s)
+{
+    return UnicodeToWin1251(s);
+}
+
+void WriteDictionary(const QString &rules)
+{
+    QDir().mkpath(ProgramDirectory());
+    QFile dict(DictionaryPath());
+    QVERIFY(dict.open(QIODevice::WriteOnly));
+    dict.write(UnicodeToWin1251(rules));
+}
+
+const QString Reading = QStringLiteral(" Читает:  Тестовый голос");
+
+} // namespace
+
+class TstReading : public QObject {
+    Q_OBJECT
+
+    TRecordingEngine *engine_ = nullptr;
+    std::unique_ptr<QWidget> window_;
+
+    EditorControl &Editor() { return *AppState.EditorWindow; }
+
+    void Load(const QString &text, int caret = 0)
+    {
+        Editor().SetPlainBytes(Cp(text), Win1251);
+        QTextCursor c = Editor().TextCursor();
+        c.setPosition(caret);
+        Editor().SetTextCursor(c);
+    }
+    int Caret() { return Editor().TextCursor().position(); }
+    // The range painted in the reading colour, or (-1, -1) when none is.
+    QPair<int, int> Highlight()
+    {
+        QPair<int, int> found{-1, -1};
+        for (const auto &s : Editor().ExtraSelections())
+            if (s.format.foreground().color() == QColor(0, 0, 255))
+                found = {s.cursor.selectionStart(), s.cursor.selectionEnd()};
+        return found;
+    }
+    QList<QByteArray> Heard() { return engine_->texts; }
+
+private slots:
+    void init()
+    {
+        ResetTestHome();
+        AppState = AppStateRecord();
+        AppState.CurrentFile = NonameFile;
+        AppState.RTFWordWrap = 0x00100080;
+        AppState.SpeakColor = 0xFF0000;
+        AppState.Delta = 7;
+        AppState.SpeechAvailable = true;
+        window_ = std::make_unique<QWidget>();
+        QVERIFY(CreateEditor(window_.get()));
+        AppState.StatusBarWindow = new TStatusBar(window_.get());
+        auto engine = std::make_unique<TRecordingEngine>();
+        engine_ = engine.get();
+        SpeechObjects.Engine = std::move(engine);
+        SpeechObjects.SelectedMode = std::make_unique<TTSMODEINFO>(
+            TTSMODEINFO{QUuid::createUuid(), QStringLiteral("Тестовый голос")});
+        SpeechObjects.NotifySink = std::make_unique<TTSNotifySink>();
+        engine_->Register(SpeechObjects.NotifySink.get(), &SpeechObjects.SinkKey);
+    }
+    void cleanup()
+    {
+        if (AppState.Speaking)
+            StopReading();
+        QApplication::processEvents();
+        SpeechObjects.Engine.reset();
+        SpeechObjects.NotifySink.reset();
+        AppState.StatusBarWindow = nullptr;
+        AppState.EditorWindow = nullptr;
+        window_.reset();
+    }
+
+    void fullReading()
+    {
+        Load(QStringLiteral("Да. Нет.\r\n  Это длинное предложение."));
+        StartReading();
+        QVERIFY(AppState.Speaking);
+        QCOMPARE(Heard(), QList<QByteArray>{Cp("Да. Нет.")});
+        QCOMPARE(Highlight(), qMakePair(0, 8));
+        QCOMPARE(Caret(), 0);
+        QVERIFY(Editor().IsReadOnly());
+        QCOMPARE(StatusPart(6), QString());
+
+        engine_->TriggerAudioStart();
+        QCOMPARE(StatusPart(6), Reading);
+        engine_->TriggerAudioStop();
+        // The line break is one character in the editor and CR LF for the engine.
+        QCOMPARE(Heard().value(1), Cp("\r\n  Это длинное предложение."));
+        QCOMPARE(Highlight(), qMakePair(8, 35));
+        QCOMPARE(Caret(), 11);   // on "Э", past the break and the two spaces
+        QVERIFY(Editor().IsReadOnly());
+
+        engine_->TriggerAudioStart();
+        engine_->TriggerAudioStop();
+        QCOMPARE(Heard().size(), 2);
+        QVERIFY(!AppState.Speaking);
+        QVERIFY(!Editor().IsReadOnly());
+        QCOMPARE(Highlight(), qMakePair(-1, -1));
+        QCOMPARE(StatusPart(6), QString());
+        QCOMPARE(Caret(), 11);
+        // The highlight is no edit.
+        QVERIFY(!Editor().IsModified());
+        QVERIFY(!Editor().Document()->isUndoAvailable());
+    }
+
+    void startsAtSelectionStart()
+    {
+        Load(QStringLiteral("Первое длинное предложение. Второе длинное предложение."));
+        QTextCursor c = Editor().TextCursor();
+        c.setPosition(28);
+        c.setPosition(35, QTextCursor::KeepAnchor);
+        Editor().SetTextCursor(c);
+        StartReading();
+        QCOMPARE(Heard(), QList<QByteArray>{Cp("Второе длинное предложение.")});
+        QCOMPARE(Highlight(), qMakePair(28, 55));
+        QCOMPARE(Editor().TextCursor().hasSelection(), false);
+    }
+
+    void caretAtTheEnd()
+    {
+        const QString text = QStringLiteral("Одно предложение.");
+        Load(text, int(text.size()));
+        StartReading();
+        QVERIFY(Heard().isEmpty());
+        QVERIFY(!AppState.Speaking);
+        QVERIFY(!Editor().IsReadOnly());
+    }
+
+    void secondCommandsRefused()
+    {
+        Load(QStringLiteral("Первое длинное предложение. Второе длинное предложение."));
+        QApplication::clipboard()->setText(QStringLiteral("Буфер"));
+        StartReading();
+        StartReading();
+        ReadClipboard();
+        QCOMPARE(Heard().size(), 1);
+        QVERIFY(!AppState.ReadingClipboard);
+        // Paste is refused while reading.
+        Editor().Paste();
+        QCOMPARE(Editor().PlainBytes(),
+                 Cp("Первое длинное предложение. Второе длинное предложение."));
+    }
+
+    void stopMidway()
+    {
+        Load(QStringLiteral("Первое длинное предложение. Второе длинное предложение. "
+                            "Третье длинное предложение."));
+        StartReading();
+        engine_->TriggerAudioStart();
+        engine_->TriggerAudioStop();
+        QCOMPARE(Heard().size(), 2);
+        QVERIFY(StopReading());
+        QCOMPARE(engine_->resets, 1);
+        QVERIFY(!AppState.Speaking);
+        QVERIFY(!Editor().IsReadOnly());
+        QCOMPARE(Highlight(), qMakePair(-1, -1));
+        QCOMPARE(Caret(), 28);   // where the last portion put it
+        // The engine's AudioStop after the reset moves nothing on.
+        engine_->TriggerAudioStop();
+        QCOMPARE(Heard().size(), 2);
+        QCOMPARE(StatusPart(6), QString());
+
+        // A new reading right after the stop is not pushed on by that AudioStop.
+        StartReading();
+        engine_->TriggerAudioStart();
+        engine_->TriggerAudioStop();
+        QCOMPARE(Heard().size(), 4);
+        QVERIFY(AppState.Speaking);
+    }
+
+    void staleStopAfterQuickRestart()
+    {
+        Load(QStringLiteral("Первое длинное предложение. Второе длинное предложение. "
+                            "Третье длинное предложение."));
+        StartReading();
+        engine_->TriggerAudioStart();
+        QVERIFY(StopReading());
+        StartReading();   // before the reset's AudioStop has come
+        QCOMPARE(Heard().size(), 2);
+        engine_->TriggerAudioStop();   // the reset's
+        QCOMPARE(Heard().size(), 2);
+        QCOMPARE(Highlight(), qMakePair(0, 27));
+        engine_->TriggerAudioStart();
+        engine_->TriggerAudioStop();
+        QCOMPARE(Heard().size(), 3);
+        QCOMPARE(Heard().last(), Cp(" Второе длинное предложение."));
+    }
+
+    void failingReset()
+    {
+        Load(QStringLiteral("Первое длинное предложение. Второе длинное предложение."));
+        StartReading();
+        engine_->failAudioReset = true;
+        QVERIFY(!StopReading());
+        QVERIFY(AppState.Speaking);
+        QVERIFY(Editor().IsReadOnly());
+        engine_->failAudioReset = false;
+        QVERIFY(StopReading());
+        QVERIFY(!AppState.Speaking);
+    }
+
+    void failingTextDataWaitsForStop()
+    {
+        Load(QStringLiteral("Первое длинное предложение. Второе длинное предложение."));
+        engine_->failTextData = true;
+        StartReading();
+        QVERIFY(AppState.Speaking);
+        QCOMPARE(Highlight(), qMakePair(0, 27));
+        QVERIFY(StopReading());
+        QVERIFY(!AppState.Speaking);
+        QVERIFY(!Editor().IsReadOnly());
+    }
+
+    void withoutEngine()
+    {
+        Load(QStringLiteral("Первое длинное предложение."));
+        SpeechObjects.Engine.reset();
+        engine_ = nullptr;
+        StartReading();
+        QVERIFY(!AppState.Speaking);
+        QVERIFY(!Editor().IsReadOnly());
+        QVERIFY(!StopReading());
+        QVERIFY(!SpeakString("текст"));
+        QApplication::clipboard()->setText(QStringLiteral("Буфер"));
+        ReadClipboard();
+        QVERIFY(!AppState.Speaking);
+    }
+
+    void silentPortionSkipped()
+    {
+        Load(QStringLiteral("Первое длинное предложение.\r\n-----------------------.\r\n"
+                            "Второе длинное предложение."));
+        StartReading();
+        engine_->TriggerAudioStart();
+        engine_->TriggerAudioStop();
+        // The line of dashes is shown as any portion, but not sent.
+        QCOMPARE(Heard().size(), 1);
+        QCOMPARE(Highlight(), qMakePair(27, 52));
+        QCOMPARE(Caret(), 28);
+        QTRY_COMPARE(Heard().size(), 2);
+        QCOMPARE(Heard().last(), Cp("\r\nВторое длинное предложение."));
+        QCOMPARE(Caret(), 53);
+        engine_->TriggerAudioStart();
+        engine_->TriggerAudioStop();
+        QVERIFY(!AppState.Speaking);
+    }
+
+    void silentPortionAtTheEnd()
+    {
+        Load(QStringLiteral("Первое длинное предложение.\r\n\r\n      ...   \r\n"));
+        StartReading();
+        engine_->TriggerAudioStart();
+        engine_->TriggerAudioStop();
+        QTRY_VERIFY(!AppState.Speaking);
+        QCOMPARE(Heard().size(), 1);
+        QVERIFY(!Editor().IsReadOnly());
+    }
+
+    void stopDuringSkippedPortion()
+    {
+        Load(QStringLiteral("Первое длинное предложение.\r\n-----------------------.\r\n"
+                            "Второе длинное предложение."));
+        StartReading();
+        engine_->TriggerAudioStart();
+        engine_->TriggerAudioStop();
+        QVERIFY(StopReading());
+        QTest::qWait(20);
+        QCOMPARE(Heard().size(), 1);
+        QVERIFY(!AppState.Speaking);
+    }
+
+    void dictionaryChangesOnlyWhatIsHeard()
+    {
+        AppState.Dictionary = true;
+        WriteDictionary(QStringLiteral("// правило\r\nНет=Не-а\r\n"));
+        Load(QStringLiteral("Да. Нет. Это длинное предложение."));
+        StartReading();
+        QCOMPARE(Heard(), QList<QByteArray>{Cp("Да. Не-а.")});
+        QCOMPARE(Highlight(), qMakePair(0, 8));
+        QCOMPARE(Editor().PlainBytes(), Cp("Да. Нет. Это длинное предложение."));
+    }
+
+    void otherCodePage()
+    {
+        // A DOS 866 document: the engine hears Windows-1251.
+        const QByteArray text = FromWin1251(Cp("Текст в другой кодировке."), Dos866);
+        AppState.CurrentEncoding = Dos866;
+        Editor().SetPlainBytes(text, Dos866);
+        StartReading();
+        QCOMPARE(Heard(), QList<QByteArray>{Cp("Текст в другой кодировке.")});
+    }
+
+    void clipboardReading()
+    {
+        Load(QStringLiteral("Документ."));
+        QApplication::clipboard()->setText(QStringLiteral("Привет ✓ мир. Второе."));
+        ReadClipboard();
+        QCOMPARE(Heard(), QList<QByteArray>{Cp("Привет ? мир. Второе.")});
+        QVERIFY(AppState.Speaking);
+        QVERIFY(AppState.ReadingClipboard);
+        QVERIFY(!Editor().IsReadOnly());
+        QCOMPARE(Highlight(), qMakePair(-1, -1));
+        engine_->TriggerAudioStart();
+        QCOMPARE(StatusPart(6), Reading);
+        engine_->TriggerAudioStop();
+        QVERIFY(!AppState.Speaking);
+        QVERIFY(!AppState.ReadingClipboard);
+        QCOMPARE(StatusPart(6), QString());
+        QCOMPARE(Heard().size(), 1);
+
+        // Refused by the engine: no reading.
+        engine_->failTextData = true;
+        ReadClipboard();
+        QVERIFY(!AppState.Speaking);
+        QVERIFY(!AppState.ReadingClipboard);
+    }
+
+    void clipboardThroughDictionaryAndStop()
+    {
+        AppState.Dictionary = true;
+        WriteDictionary(QStringLiteral("мир=свет\r\n"));
+        QApplication::clipboard()->setText(QStringLiteral("Привет, мир"));
+        ReadClipboard();
+        QCOMPARE(Heard(), QList<QByteArray>{Cp("Привет, свет")});
+        engine_->TriggerAudioStart();
+        QVERIFY(StopReading());
+        QVERIFY(!AppState.Speaking);
+        QVERIFY(!AppState.ReadingClipboard);
+    }
+
+    void statusWhileRecording()
+    {
+        Load(QStringLiteral("Первое длинное предложение."));
+        AppState.Recording = true;
+        int stops = 0;
+        const auto stopper = StopRecordingWithReading;
+        StopRecordingWithReading = [&] { ++stops; AppState.Recording = false; };
+        SetStatusPart(6, QStringLiteral("00:01"));
+        StartReading();
+        engine_->TriggerAudioStart();
+        QCOMPARE(StatusPart(6), QStringLiteral("00:01"));
+        engine_->TriggerAudioStop();
+        QVERIFY(!AppState.Speaking);
+        QCOMPARE(stops, 1);
+        StopRecordingWithReading = stopper;
+    }
+
+    void richDocument()
+    {
+        Editor().SetRich(true);
+        auto *doc = new QTextDocument;
+        doc->setHtml(QStringLiteral("<p>Первый абзац, <b>довольно</b> длинный.</p>"
+                                    "<p>Второй абзац тоже.</p>"));
+        Editor().SetRichDocument(doc);
+        StartReading();
+        QCOMPARE(Heard(), QList<QByteArray>{Cp("Первый абзац, довольно длинный.")});
+        QCOMPARE(Highlight(), qMakePair(0, 31));
+        engine_->TriggerAudioStart();
+        engine_->TriggerAudioStop();
+        QCOMPARE(Heard().value(1), Cp("\r\nВторой абзац тоже."));
+        QCOMPARE(Caret(), 32);
+        engine_->TriggerAudioStart();
+        engine_->TriggerAudioStop();
+        QVERIFY(!AppState.Speaking);
+        QVERIFY(!Editor().IsReadOnly());
+        QVERIFY(!Editor().IsModified());
+        QVERIFY(!Editor().Document()->isUndoAvailable());
+    }
+
+    void portionHeldOnLineDelta_data()
+    {
+        QTest::addColumn<bool>("rich");
+        QTest::addColumn<bool>("wrap");
+        QTest::newRow("plain, no wrap") << false << false;
+        QTest::newRow("plain, word wrap") << false << true;
+        QTest::newRow("rich, no wrap") << true << false;
+        QTest::newRow("rich, word wrap") << true << true;
+    }
+    void portionHeldOnLineDelta()
+    {
+        QFETCH(bool, rich);
+        QFETCH(bool, wrap);
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines << QStringLiteral("Строка номер %1 с достаточно длинным текстом, чтобы при "
+                                    "переносе по словам занять не одну строку экрана.")
+                         .arg(i);
+        if (rich) {
+            Editor().SetRich(true);
+            auto *doc = new QTextDocument;
+            doc->setPlainText(lines.join(u'\n'));
+            Editor().SetRichDocument(doc);
+        } else {
+            Load(lines.join(QStringLiteral("\r\n")));
+        }
+        Editor().SetWordWrap(wrap);
+        window_->resize(500, 400);
+        Editor().resize(500, 400);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        const QTextBlock target = Editor().Document()->findBlockByNumber(120);
+        QTextCursor c = Editor().TextCursor();
+        c.setPosition(target.position());
+        Editor().SetTextCursor(c);
+        StartReading();
+        QApplication::processEvents();
+        QCOMPARE(Caret(), target.position());
+        // The caret's screen line is the seventh from the top.
+        const int lineHeight = Editor().CursorRect(Editor().TextCursor()).height();
+        const int top = Editor().CursorRect(Editor().TextCursor()).top();
+        QVERIFY2(qAbs(top - 6 * lineHeight) <= lineHeight / 2,
+                 qPrintable(QStringLiteral("caret top %1, line %2").arg(top).arg(lineHeight)));
+        QVERIFY(Editor().View()->verticalScrollBar()->value() > 0);
+    }
+};
+
+QTEST_MAIN(TstReading)
+#include "tst_reading.moc"

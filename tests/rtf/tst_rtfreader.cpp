@@ -1,0 +1,411 @@
+#include "rtf/RtfReader.h"
+
+#include <QFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QtTest>
+
+namespace {
+
+QByteArray Fixture(const char *name)
+{
+    QFile f(qEnvironmentVariable("ONDRAVELIX_SOURCE_DIR") + "/tests/rtf/files/" + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return f.readAll();
+}
+
+QString Read(const QByteArray &rtf)
+{
+    QTextDocument doc;
+    if (!ReadRtf(rtf, doc))
+        return QStringLiteral("<not rtf>");
+    // Table cell boundaries show as U+FDD0/U+FDD1 in the raw text.
+    return doc.toRawText().replace(QChar::ParagraphSeparator, u'\n').remove(QChar(0xFDD0)).remove(QChar(0xFDD1));
+}
+
+// The format of the character at the start of the first occurrence of text.
+QTextCharFormat FormatAt(const QTextDocument &doc, const QString &text)
+{
+    const QTextCursor found = doc.find(text);
+    if (found.isNull())
+        return {};
+    QTextCursor c(const_cast<QTextDocument *>(&doc));
+    c.setPosition(found.selectionStart() + 1);
+    return c.charFormat();
+}
+
+QTextBlockFormat BlockAt(const QTextDocument &doc, const QString &text)
+{
+    return doc.find(text).block().blockFormat();
+}
+
+} // namespace
+
+class TestRtfReader : public QObject {
+    Q_OBJECT
+private slots:
+    void text_data();
+    void text();
+    void notRtf_data();
+    void notRtf();
+    void damaged_data();
+    void damaged();
+    void deepNesting();
+    void westernRussianFixture();
+    void unicodeFixture();
+    void characterFormatting();
+    void paragraphFormatting();
+    void table();
+    void largeTables();
+    void libreOfficeExport();
+    void wordStyleFixture();
+};
+
+void TestRtfReader::text_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    // Code pages: which rule decides the meaning of \'hh and of raw 8-bit bytes.
+    QTest::newRow("ansicpg1251 without fonts") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}") << u"Привет"_qs;
+    QTest::newRow("fcharset204 on a Western system")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}") << u"Привет"_qs;
+    QTest::newRow("raw 8-bit bytes in a Cyrillic font")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \xcf\xf0\xe8\xe2\xe5\xf2}") << u"Привет"_qs;
+    QTest::newRow("fcharset0 under ansicpg1251")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 caf\\'e9}") << u"café"_qs;
+    QTest::newRow("fcharset238") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset238 Arial;}}\\f0 \\'9cwi\\'eaty}") << u"święty"_qs;
+    QTest::newRow("fcharset161") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset161 Arial;}}\\f0 \\'e1\\'e2\\'e3}") << u"αβγ"_qs;
+    QTest::newRow("fcharset1 uses ansicpg") << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset1 Arial;}}\\f0 \\'e4\\'e0}") << u"да"_qs;
+    QTest::newRow("cpg overrides fcharset")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0\\cpg1251 Arial;}}\\f0 \\'e4\\'e0}") << u"да"_qs;
+    QTest::newRow("default is 1252") << QByteArray("{\\rtf1 \\'e4\\'80}") << u"ä€"_qs;
+    QTest::newRow("plain returns to deff")
+        << QByteArray("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\f0\\'e4\\plain\\'e4}") << u"äд"_qs;
+    QTest::newRow("font switch inside a group is scoped")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\f0 {\\f1\\'e4}\\'e4}") << u"дä"_qs;
+    QTest::newRow("shift-jis pair") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 M;}}\\f0 \\'82\\'a0}") << u"あ"_qs;
+
+    // \uN and its fallback characters.
+    QTest::newRow("u with uc1 and hex fallback") << QByteArray("{\\rtf1\\uc1 \\u1076\\'e4\\u1072\\'e0}") << u"да"_qs;
+    QTest::newRow("u with uc0 keeps what follows") << QByteArray("{\\rtf1\\uc0 \\u1076\\'e4}") << u"дä"_qs;
+    QTest::newRow("u with uc2") << QByteArray("{\\rtf1\\uc2 \\u1076\\'e4\\'e4x}") << u"дx"_qs;
+    QTest::newRow("uc2 with raw text fallback") << QByteArray("{\\rtf1\\uc2\\u1076 abc}") << u"дc"_qs;
+    QTest::newRow("default uc is 1") << QByteArray("{\\rtf1 \\u1076?a}") << u"дa"_qs;
+    QTest::newRow("negative u") << QByteArray("{\\rtf1 \\u-3913?}") << u"\uF0B7"_qs;
+    QTest::newRow("surrogate pair") << QByteArray("{\\rtf1 \\u-10179?\\u-8694?}") << u"😊"_qs;
+    QTest::newRow("lone high surrogate") << QByteArray("{\\rtf1 \\u-10179?x}") << u"\uFFFDx"_qs;
+    QTest::newRow("lone low surrogate") << QByteArray("{\\rtf1 \\u-8694?x}") << u"\uFFFDx"_qs;
+    QTest::newRow("out of range u") << QByteArray("{\\rtf1 \\u99999?x}") << u"\uFFFDx"_qs;
+    QTest::newRow("uc is scoped to the group") << QByteArray("{\\rtf1 {\\uc2 \\u1076??}\\u1076??}") << u"дд?"_qs;
+    QTest::newRow("a brace ends the fallback") << QByteArray("{\\rtf1\\uc3 {\\u1076}abc}") << u"дabc"_qs;
+    QTest::newRow("a control word counts as one") << QByteArray("{\\rtf1\\uc1 \\u1076\\par x}") << u"дx"_qs;
+    QTest::newRow("a bin block counts as one") << QByteArray("{\\rtf1\\uc1 \\u1076\\bin3 abcx}") << u"дx"_qs;
+    QTest::newRow("document properties under upr")
+        << QByteArray("{\\rtf1 {\\upr{\\title A}{\\*\\ud{\\title B}}}x}") << u"x"_qs;
+    QTest::newRow("upr takes the ud part")
+        << QByteArray("{\\rtf1 {\\upr{ansi}{\\*\\ud{\\u1070?\\u1085?}}}!}") << u"Юн!"_qs;
+
+    // Destinations.
+    QTest::newRow("unknown starred group is skipped") << QByteArray("{\\rtf1 a{\\*\\foo b{c}d}e}") << u"ae"_qs;
+    QTest::newRow("unknown word keeps its text") << QByteArray("{\\rtf1 a{\\foo b}c\\bar d}") << u"abcd"_qs;
+    QTest::newRow("field result kept, instruction skipped")
+        << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}") << u"link"_qs;
+    QTest::newRow("skipped destinations")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}{\\header h}{\\footer f}{\\pict 0102}{\\object o}a}") << u"a"_qs;
+    QTest::newRow("bin with braces in a skipped group") << QByteArray("{\\rtf1 {\\pict\\bin5 }}{{\\}x}") << u"x"_qs;
+    QTest::newRow("bin clamped to the end") << QByteArray("{\\rtf1 a\\bin100000 xyz") << u"a"_qs;
+    QTest::newRow("nested unknown destinations")
+        << QByteArray("{\\rtf1 a{\\*\\x{\\y{\\*\\z q}r}s}{\\w{\\v0 t}}b}") << u"atb"_qs;
+
+    // Special characters and breaks.
+    QTest::newRow("symbols")
+        << QByteArray("{\\rtf1 \\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet\\~\\-\\_\\\\\\{\\}}")
+        << u"—–‘’“”•\u00A0\u00AD\u2011\\{}"_qs;
+    QTest::newRow("tab and line") << QByteArray("{\\rtf1 a\\tab b\\line c}") << u"a\tb\u2028c"_qs;
+    QTest::newRow("backslash newline is par") << QByteArray("{\\rtf1 a\\\nb\\\r\nc}") << u"a\nb\nc"_qs;
+    QTest::newRow("raw line breaks ignored") << QByteArray("{\\rtf1 a\r\nb\nc}") << u"abc"_qs;
+    QTest::newRow("closing par adds no line") << QByteArray("{\\rtf1 a\\par b\\par }") << u"a\nb"_qs;
+    QTest::newRow("empty paragraphs kept") << QByteArray("{\\rtf1 a\\par\\par b}") << u"a\n\nb"_qs;
+    QTest::newRow("page and sect") << QByteArray("{\\rtf1 a\\page b\\sect c}") << u"a\nb\nc"_qs;
+    QTest::newRow("delimiting space eaten once") << QByteArray("{\\rtf1 \\b  x\\b0\r\ny}") << u" xy"_qs;
+    QTest::newRow("hidden text dropped") << QByteArray("{\\rtf1 a{\\v b}c}") << u"ac"_qs;
+    QTest::newRow("long control word") << QByteArray("{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabcdefghijklmnop b}") << u"ab"_qs;
+    QTest::newRow("huge parameter") << QByteArray("{\\rtf1 \\fs99999999999999999 a\\uc99999999999 }") << u"a"_qs;
+    QTest::newRow("leading BOM and whitespace") << QByteArray("\xEF\xBB\xBF \r\n{\\rtf1 a}") << u"a"_qs;
+    QTest::newRow("nested cells flattened")
+        << QByteArray("{\\rtf1 \\pard\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1\\cell\\row}")
+        << u"a\nb\n"_qs;
+}
+
+void TestRtfReader::text()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QCOMPARE(Read(rtf), expected);
+}
+
+void TestRtfReader::notRtf_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("plain text") << QByteArray("Привет, мир");
+    QTest::newRow("rtf later in the file") << QByteArray("x{\\rtf1 a}");
+    QTest::newRow("brace only") << QByteArray("{");
+    QTest::newRow("other control word") << QByteArray("{\\rtx1 a}");
+}
+
+void TestRtfReader::notRtf()
+{
+    QFETCH(QByteArray, data);
+    QTextDocument doc;
+    doc.setPlainText("previous");
+    QVERIFY(!ReadRtf(data, doc));
+    QCOMPARE(doc.toPlainText(), u"previous"_qs);
+}
+
+void TestRtfReader::damaged_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("truncated in a word") << QByteArray("{\\rtf1 abc\\par de\\pa") << u"abc\nde"_qs;
+    QTest::newRow("truncated in hex") << QByteArray("{\\rtf1\\ansicpg1251 \\'e4\\'") << u"д"_qs;
+    QTest::newRow("truncated after backslash") << QByteArray("{\\rtf1 ab\\") << u"ab"_qs;
+    QTest::newRow("truncated in a font table") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Ari") << QString();
+    QTest::newRow("truncated inside u fallback") << QByteArray("{\\rtf1\\uc4 x\\u1076") << u"xд"_qs;
+    QTest::newRow("missing closing braces") << QByteArray("{\\rtf1 {\\b a{\\i b") << u"ab"_qs;
+    QTest::newRow("extra closing braces") << QByteArray("{\\rtf1 a}}}b}") << u"ab"_qs;
+    QTest::newRow("bad hex digits") << QByteArray("{\\rtf1 \\'zzq\\'4}") << u"zzq"_qs;
+    QTest::newRow("binary garbage")
+        << QByteArray("{\\rtf1 a\x01\x02\x00\x1f b}", 14) << u"a b"_qs;
+    QTest::newRow("negative bin") << QByteArray("{\\rtf1 a\\bin-5 b}") << u"ab"_qs;
+}
+
+void TestRtfReader::damaged()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QCOMPARE(Read(rtf), expected);
+}
+
+void TestRtfReader::deepNesting()
+{
+    // 10,000 nested groups closed again: the text inside survives as flat text.
+    QByteArray nested = "{\\rtf1 a";
+    nested += QByteArray(10000, '{') + "\\b b" + QByteArray(10000, '}') + "c}";
+    QCOMPARE(Read(nested), u"abc"_qs);
+
+    // 100,000 groups that never close.
+    QByteArray open = "{\\rtf1 a";
+    for (int i = 0; i < 100000; ++i)
+        open += "{x";
+    const QString text = Read(open);
+    QCOMPARE(text.size(), 100001);
+    QVERIFY(text.startsWith(u"ax"));
+
+    // Formatting restores correctly around the depth limit.
+    QByteArray mixed = "{\\rtf1 " + QByteArray(1200, '{') + "\\b x" + QByteArray(1200, '}') + "y}";
+    QTextDocument doc;
+    QVERIFY(ReadRtf(mixed, doc));
+    QCOMPARE(doc.toPlainText(), u"xy"_qs);
+    QCOMPARE(FormatAt(doc, "y").fontWeight(), int(QFont::Normal));
+}
+
+void TestRtfReader::westernRussianFixture()
+{
+    QTextDocument doc;
+    QVERIFY(ReadRtf(Fixture("western-russian.rtf"), doc));
+    QCOMPARE(doc.toRawText().replace(QChar::ParagraphSeparator, u'\n'),
+             u"Заголовок\nПривет, мир! Hello été.\nТекст зачёркнут H2O x2"_qs);
+    QCOMPARE(FormatAt(doc, "Заголовок").fontWeight(), int(QFont::Bold));
+    QCOMPARE(FormatAt(doc, "Заголовок").fontPointSize(), 16.0);
+    QCOMPARE(FormatAt(doc, "Заголовок").fontFamilies().toStringList(), QStringList{"Calibri"});
+    QCOMPARE(BlockAt(doc, "Заголовок").alignment(), Qt::AlignHCenter);
+    QCOMPARE(FormatAt(doc, "мир").foreground().color(), QColor(255, 0, 0));
+    QVERIFY(FormatAt(doc, "мир").fontItalic());
+    QVERIFY(!FormatAt(doc, "Привет").fontItalic());
+    QCOMPARE(FormatAt(doc, "Hello").fontFamilies().toStringList(), QStringList{"Arial"});
+    QVERIFY(FormatAt(doc, "Текст").fontUnderline());
+    QVERIFY(FormatAt(doc, "зачёркнут").fontStrikeOut());
+    QCOMPARE(BlockAt(doc, "Текст").alignment(), Qt::AlignJustify);
+    QCOMPARE(BlockAt(doc, "Текст").leftMargin(), 48.0);
+    QCOMPARE(BlockAt(doc, "Текст").rightMargin(), 24.0);
+    QCOMPARE(BlockAt(doc, "Текст").textIndent(), -24.0);
+    QCOMPARE(BlockAt(doc, "Текст").topMargin(), 8.0);
+    QCOMPARE(BlockAt(doc, "Текст").bottomMargin(), 16.0);
+}
+
+void TestRtfReader::unicodeFixture()
+{
+    QTextDocument doc;
+    QVERIFY(ReadRtf(Fixture("unicode-upr.rtf"), doc));
+    QCOMPARE(doc.toRawText().replace(QChar::ParagraphSeparator, u'\n'),
+             u"Юникод\n•\tПункт\nссылка\nafter pict\nαεταkept\nконец"_qs);
+    QCOMPARE(FormatAt(doc, "ссылка").foreground().color(), QColor(0, 128, 0));
+    QVERIFY(FormatAt(doc, "ссылка").fontUnderline());
+    QCOMPARE(FormatAt(doc, "Юникод").fontFamilies().toStringList(), QStringList{"Times New Roman"});
+    QCOMPARE(BlockAt(doc, "Пункт").leftMargin(), 48.0);
+}
+
+void TestRtfReader::characterFormatting()
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+                           "{\\colortbl;\\red10\\green20\\blue30;\\red200\\green100\\blue0;}"
+                           "\\f0 {\\b b}{\\b\\b0 n}{\\i i}{\\ul u}{\\ul\\ul0 v}{\\ulnone w}{\\uldb d}{\\strike s}{\\fs40 f}"
+                           "{\\f1 c}{\\cf1 k}{\\cb2 g}{\\highlight1 h}{\\chcbpat2 p}{\\super x}{\\sub y}{\\super\\nosupersub z}"
+                           "{\\b\\i\\plain q}}";
+    QTextDocument doc;
+    QVERIFY(ReadRtf(rtf, doc));
+    QCOMPARE(doc.toPlainText(), u"bniuvwdsfckghpxyzq"_qs);
+    auto at = [&](int pos) {
+        QTextCursor c(&doc);
+        c.setPosition(pos + 1);
+        return c.charFormat();
+    };
+    QCOMPARE(at(0).fontWeight(), int(QFont::Bold));
+    QCOMPARE(at(1).fontWeight(), int(QFont::Normal));
+    QVERIFY(at(2).fontItalic());
+    QVERIFY(at(3).fontUnderline());
+    QVERIFY(!at(4).fontUnderline());
+    QVERIFY(!at(5).fontUnderline());
+    QVERIFY(at(6).fontUnderline());
+    QVERIFY(at(7).fontStrikeOut());
+    QCOMPARE(at(8).fontPointSize(), 20.0);
+    QCOMPARE(at(7).fontPointSize(), 12.0);
+    QCOMPARE(at(9).fontFamilies().toStringList(), QStringList{"Courier New"});
+    QCOMPARE(at(8).fontFamilies().toStringList(), QStringList{"Arial"});
+    QCOMPARE(at(10).foreground().color(), QColor(10, 20, 30));
+    QCOMPARE(at(11).background().color(), QColor(200, 100, 0));
+    QCOMPARE(at(12).background().color(), QColor(10, 20, 30));
+    QCOMPARE(at(13).background().color(), QColor(200, 100, 0));
+    QCOMPARE(at(14).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QCOMPARE(at(15).verticalAlignment(), QTextCharFormat::AlignSubScript);
+    QCOMPARE(at(16).verticalAlignment(), QTextCharFormat::AlignNormal);
+    QCOMPARE(at(17).fontWeight(), int(QFont::Normal));
+    QVERIFY(!at(17).fontItalic());
+    QCOMPARE(at(17).background().style(), Qt::NoBrush);
+}
+
+void TestRtfReader::paragraphFormatting()
+{
+    const QByteArray rtf = "{\\rtf1 \\pard\\qc\\qr a\\par \\ql b\\par\\pard\\qj c\\par\\pard\\li1500\\fi-300 d\\par\\pard e}";
+    QTextDocument doc;
+    QVERIFY(ReadRtf(rtf, doc));
+    QCOMPARE(BlockAt(doc, "a").alignment(), Qt::AlignRight); // the last one wins
+    QCOMPARE(BlockAt(doc, "b").alignment(), Qt::AlignLeft);
+    QCOMPARE(BlockAt(doc, "c").alignment(), Qt::AlignJustify);
+    QCOMPARE(BlockAt(doc, "d").leftMargin(), 100.0);
+    QCOMPARE(BlockAt(doc, "d").textIndent(), -20.0);
+    QCOMPARE(BlockAt(doc, "e").leftMargin(), 0.0);
+}
+
+void TestRtfReader::table()
+{
+    QTextDocument doc;
+    QVERIFY(ReadRtf(Fixture("table.rtf"), doc));
+    QTextTable *table = nullptr;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable *>(f);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(table->columns(), 2);
+    auto cellText = [&](int r, int c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        QTextCursor cur(&doc);
+        cur.setPosition(cell.firstPosition());
+        cur.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+        return cur.selection().toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    };
+    QCOMPARE(cellText(0, 0), u"АБ"_qs);
+    QCOMPARE(cellText(0, 1), u"ВГ"_qs);
+    QCOMPARE(cellText(1, 0), u"1\n2"_qs);
+    QCOMPARE(cellText(1, 1), u"3"_qs);
+    QCOMPARE(FormatAt(doc, "3").fontWeight(), int(QFont::Bold));
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 2);
+    QCOMPARE(widths[1].rawValue(), 200.0); // 3000 twips
+    QCOMPARE(doc.begin().text(), u"До"_qs);
+    QCOMPARE(doc.lastBlock().text(), u"После"_qs);
+}
+
+void TestRtfReader::largeTables()
+{
+    // Rows arrive in batches; the table ends with exactly the rows read.
+    QByteArray rtf = "{\\rtf1 ";
+    for (int r = 0; r < 300; ++r)
+        rtf += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl r" + QByteArray::number(r) + "\\cell x\\cell\\row ";
+    // A row wider than any word processor makes: the extra cells share the last column.
+    rtf += "\\pard after\\par\\pard\\intbl ";
+    for (int c = 0; c < 70; ++c)
+        rtf += "c" + QByteArray::number(c) + "\\cell ";
+    rtf += "\\row}";
+    QTextDocument doc;
+    QVERIFY(ReadRtf(rtf, doc));
+    QList<QTextTable *> tables;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            tables << t;
+    QCOMPARE(tables.size(), 2);
+    QCOMPARE(tables[0]->rows(), 300);
+    QCOMPARE(tables[0]->cellAt(299, 0).firstCursorPosition().block().text(), u"r299"_qs);
+    QCOMPARE(tables[1]->rows(), 1);
+    QCOMPARE(tables[1]->columns(), 64);
+    QCOMPARE(tables[1]->cellAt(0, 63).firstCursorPosition().block().text(), u"c63"_qs);
+    QCOMPARE(tables[1]->cellAt(0, 63).lastCursorPosition().block().text(), u"c69"_qs);
+    QVERIFY(Read(rtf).contains(u"after"_qs));
+}
+
+void TestRtfReader::libreOfficeExport()
+{
+    // Saved once by a word processor from a page of our own text.
+    QTextDocument doc;
+    QVERIFY(ReadRtf(Fixture("libreoffice-export.rtf"), doc));
+    QCOMPARE(doc.toPlainText(),
+             u"Заголовок документа\nОбычный текст, курсив, подчёркнутый и красный. Ελληνικά € 😊\n"
+             "Ячейка 1\nЯчейка 2\nЯчейка 3\nЯчейка 4\nСправа"_qs);
+    QCOMPARE(FormatAt(doc, "Заголовок").fontWeight(), int(QFont::Bold));
+    QCOMPARE(BlockAt(doc, "Заголовок").alignment(), Qt::AlignHCenter);
+    QVERIFY(FormatAt(doc, "курсив").fontItalic());
+    QVERIFY(FormatAt(doc, "подчёркнутый").fontUnderline());
+    QCOMPARE(FormatAt(doc, "красный").foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(FormatAt(doc, "Ячейка 3").fontWeight(), int(QFont::Normal));
+    QCOMPARE(FormatAt(doc, "Ячейка 4").fontWeight(), int(QFont::Bold));
+    QCOMPARE(BlockAt(doc, "Справа").alignment(), Qt::AlignRight);
+    int tables = 0;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        tables += qobject_cast<QTextTable *>(f) != nullptr;
+    QCOMPARE(tables, 1);
+}
+
+void TestRtfReader::wordStyleFixture()
+{
+    // Hand-written in the shape of a word processor that writes every
+    // property, list text, fields, pictures, headers and a table row whose
+    // definition follows its cells.
+    QTextDocument doc;
+    QVERIFY(ReadRtf(Fixture("word-style.rtf"), doc));
+    QCOMPARE(doc.toPlainText(), u"Отчёт\nСм. сайт.\n·\tПункт \nа\nб\nCafé № 5"_qs);
+    QCOMPARE(FormatAt(doc, "Отчёт").fontWeight(), int(QFont::Bold));
+    QCOMPARE(FormatAt(doc, "Отчёт").fontPointSize(), 14.0);
+    QCOMPARE(BlockAt(doc, "Отчёт").alignment(), Qt::AlignHCenter);
+    QCOMPARE(FormatAt(doc, "сайт").foreground().color(), QColor(0, 0, 255));
+    QVERIFY(FormatAt(doc, "сайт").fontUnderline());
+    QCOMPARE(FormatAt(doc, "Пункт").foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(BlockAt(doc, "Пункт").leftMargin(), 48.0);
+    QCOMPARE(BlockAt(doc, "Пункт").textIndent(), -24.0);
+    QCOMPARE(BlockAt(doc, "Пункт").bottomMargin(), 200 / 15.0);
+    QTextTable *table = nullptr;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable *>(f);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 1);
+    QCOMPARE(table->columns(), 2);
+    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), u"б"_qs);
+}
+
+QTEST_MAIN(TestRtfReader)
+#include "tst_rtfreader.moc"
