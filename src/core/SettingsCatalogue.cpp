@@ -10,57 +10,62 @@ namespace {
 
 using K = SettingKind;
 
+template <typename S> SettingInfo Entry()
+{
+    return {S::name, S::kind, S::defaultValue, S::capacity, S::defaultFrom};
+}
+
 std::vector<SettingInfo> BuildCatalogue()
 {
     std::vector<SettingInfo> c = {
-        {"OneProgram", K::Number, 1, 0},
-        {"RTFWordWrap", K::Number, 0x00100080, 0},
-        {"hotSpeak", K::Number, 122, 0},
-        {"hotSpeakBuf", K::Number, 0, 0},
-        {"hotSpeakAlien", K::Number, 0, 0},
-        {"hotStop", K::Number, 123, 0},
-        {"hotHide", K::Number, 628, 0},
-        {"hotShow", K::Number, 629, 0},
-        {"MediaBar", K::Number, 1, 0},
-        {"ToolBar", K::Number, 1, 0},
-        {"StatusBar", K::Number, 1, 0},
-        {"SpeakColor", K::Number, 0x00FF0000, 0},
-        {"EscapeExit", K::Number, 1, 0},
-        {"SaveWindowsPos", K::Number, 1, 0},
-        {"SpeakText", K::Number, 0, 0},
-        {"SpeakHint", K::Number, 0, 0},
-        {"SaveCaretPos", K::Number, 1, 0},
-        {"MinimizeToTray", K::Number, 0, 0},
-        {"Dictionary", K::Number, 1, 0},
-        {"Delta", K::Number, 7, 0},
-        {"CheckTimeOut", K::Number, 0, 0},
-        {"RecordTimeOut", K::Number, 0, 0},
-        {"Mp3File", K::Text, 0, 261},
-        {"Bitrate", K::Number, 17, 0},
-        {"Priority", K::Number, 1, 0},
-        {"Mp3Buffer", K::Number, 64, 0},
-        {"SpeedPosition", K::Number, 128, 0},
-        {"VolumePosition", K::Number, 128, 0},
-        {"PitchPosition", K::Number, 128, 0},
-        {"ShowWindow", K::Number, 5, 0},
-        {"WindowPos", K::Block, 0, 0},
-        {"TTSEngine", K::Number, 0, 0},
-        {"RTFBackGround", K::Number, 0, 0, SettingDefault::WindowColour},
-        {"RTFTextColor", K::Number, 0, 0, SettingDefault::WindowTextColour},
-        {"WinFont", K::Text, 0, 32},
-        {"DosFont", K::Text, 0, 32},
-        {"KOI8Font", K::Text, 0, 32},
-        {"WinHeight", K::Number, 10, 0},
-        {"DosHeight", K::Number, 10, 0},
-        {"KOI8Height", K::Number, 10, 0},
-        {"WinCharSet", K::Number, 204, 0},
-        {"DosCharSet", K::Number, 255, 0},
-        {"KOI8CharSet", K::Number, 1, 0},
-        {"WinEffect", K::Number, 0, 0},
-        {"DosEffect", K::Number, 0, 0},
-        {"KOI8Effect", K::Number, 0, 0},
-        {"List", K::Text, 0, 11},
-        {"ToolBarButton", K::Block, 0, 0},
+        Entry<Setting::OneProgram>(),
+        Entry<Setting::RTFWordWrap>(),
+        Entry<Setting::hotSpeak>(),
+        Entry<Setting::hotSpeakBuf>(),
+        Entry<Setting::hotSpeakAlien>(),
+        Entry<Setting::hotStop>(),
+        Entry<Setting::hotHide>(),
+        Entry<Setting::hotShow>(),
+        Entry<Setting::MediaBar>(),
+        Entry<Setting::ToolBar>(),
+        Entry<Setting::StatusBar>(),
+        Entry<Setting::SpeakColor>(),
+        Entry<Setting::EscapeExit>(),
+        Entry<Setting::SaveWindowsPos>(),
+        Entry<Setting::SpeakText>(),
+        Entry<Setting::SpeakHint>(),
+        Entry<Setting::SaveCaretPos>(),
+        Entry<Setting::MinimizeToTray>(),
+        Entry<Setting::Dictionary>(),
+        Entry<Setting::Delta>(),
+        Entry<Setting::CheckTimeOut>(),
+        Entry<Setting::RecordTimeOut>(),
+        Entry<Setting::Mp3File>(),
+        Entry<Setting::Bitrate>(),
+        Entry<Setting::Priority>(),
+        Entry<Setting::Mp3Buffer>(),
+        Entry<Setting::SpeedPosition>(),
+        Entry<Setting::VolumePosition>(),
+        Entry<Setting::PitchPosition>(),
+        Entry<Setting::ShowWindow>(),
+        Entry<Setting::WindowPos>(),
+        Entry<Setting::TTSEngine>(),
+        Entry<Setting::RTFBackGround>(),
+        Entry<Setting::RTFTextColor>(),
+        Entry<Setting::WinFont>(),
+        Entry<Setting::DosFont>(),
+        Entry<Setting::KOI8Font>(),
+        Entry<Setting::WinHeight>(),
+        Entry<Setting::DosHeight>(),
+        Entry<Setting::KOI8Height>(),
+        Entry<Setting::WinCharSet>(),
+        Entry<Setting::DosCharSet>(),
+        Entry<Setting::KOI8CharSet>(),
+        Entry<Setting::WinEffect>(),
+        Entry<Setting::DosEffect>(),
+        Entry<Setting::KOI8Effect>(),
+        Entry<Setting::List>(),
+        Entry<Setting::ToolBarButton>(),
     };
     // The numbered families keep their names alive for the whole run.
     static const char *const slotNames[] = {"0F", "1F", "2F", "3F", "4F", "5F", "6F", "7F", "8F", "9F"};
@@ -112,9 +117,9 @@ QColor FromColorRef(std::uint32_t ref)
     return QColor(int(ref & 0xFF), int((ref >> 8) & 0xFF), int((ref >> 16) & 0xFF));
 }
 
-std::uint32_t CatalogueDefault(const SettingInfo &info)
+std::uint32_t ResolvedDefault(std::uint32_t value, SettingDefault from)
 {
-    switch (info.defaultFrom) {
+    switch (from) {
     case SettingDefault::WindowColour:
         return ToColorRef(QGuiApplication::palette().color(QPalette::Base));
     case SettingDefault::WindowTextColour:
@@ -122,7 +127,12 @@ std::uint32_t CatalogueDefault(const SettingInfo &info)
     case SettingDefault::Constant:
         break;
     }
-    return info.defaultNumber;
+    return value;
+}
+
+std::uint32_t CatalogueDefault(const SettingInfo &info)
+{
+    return ResolvedDefault(info.defaultNumber, info.defaultFrom);
 }
 
 std::uint32_t ReadCatalogueDword(const char *name)

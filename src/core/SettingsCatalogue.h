@@ -1,13 +1,10 @@
 #pragma once
+#include "core/Settings.h"
+
 #include <QAnyStringView>
 #include <QString>
 #include <cstdint>
 #include <span>
-
-enum class SettingKind { Number, Text, Block };
-
-// Defaults that are not constants but the desktop's own colours.
-enum class SettingDefault { Constant, WindowColour, WindowTextColour };
 
 struct SettingInfo {
     const char *name;
@@ -26,7 +23,8 @@ const SettingInfo *FindSetting(QAnyStringView name);
 // The default of a number in the catalogue (palette colours resolved now).
 std::uint32_t CatalogueDefault(const SettingInfo &info);
 
-// Read a catalogued value with its own default or capacity.
+// Read a catalogued value by name with its own default or capacity: for the
+// numbered families ("0F", "Find3", …); fixed names go through Get<>.
 std::uint32_t ReadCatalogueDword(const char *name);
 QString ReadCatalogueString(const char *name);
 

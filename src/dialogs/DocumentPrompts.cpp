@@ -1,6 +1,4 @@
 #include "dialogs/DocumentPrompts.h"
-#include "core/AppState.h"
-#include "shell/MainWindow.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -8,12 +6,6 @@
 #include <QPushButton>
 
 namespace {
-
-DocumentPromptHooks &Hooks()
-{
-    static DocumentPromptHooks hooks;
-    return hooks;
-}
 
 const QString Caption = QStringLiteral("Ondravelix");
 
@@ -24,14 +16,14 @@ const char16_t FileTypes[] =
     u"Файлы Pascal, Delphi (*.pas; *.dpr)|*.pas; *.dpr|Файлы C++ (*.c; *.cpp; *.h; *.rc)|*.c; *.cpp; *.h; *.rc|"
     u"Файлы Assembler (*.asm)|*.asm|Все файлы|*.*|";
 
-PromptAnswer Ask(const QString &text, bool withCancel)
+} // namespace
+
+PromptAnswer AskQuestion(QWidget *parent, const QString &text, bool withCancel)
 {
-    if (Hooks().question)
-        return Hooks().question(text, withCancel);
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, Caption, text, buttons, AppState.MainWindow);
+    QMessageBox box(QMessageBox::Question, Caption, text, buttons, parent);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
     if (withCancel)
@@ -43,14 +35,13 @@ PromptAnswer Ask(const QString &text, bool withCancel)
     }
 }
 
-std::optional<FileChoice> Choose(bool save, const QString &proposed, std::uint32_t type)
+std::optional<FileChoice> ChooseDocumentFile(QWidget *parent, bool save, const QString &proposed,
+                                             std::uint32_t type)
 {
-    if (Hooks().file)
-        return Hooks().file(save, proposed, type);
     const QStringList filters = DocumentNameFilters();
     if (type < 1 || type > std::uint32_t(filters.size()))
         type = 1;
-    QFileDialog dialog(AppState.MainWindow, save ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть"));
+    QFileDialog dialog(parent, save ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
@@ -70,10 +61,6 @@ std::optional<FileChoice> Choose(bool save, const QString &proposed, std::uint32
     choice.type = index < 0 ? type : std::uint32_t(index + 1);
     return choice;
 }
-
-} // namespace
-
-void SetDocumentPromptHooks(DocumentPromptHooks hooks) { Hooks() = std::move(hooks); }
 
 QStringList DocumentNameFilters()
 {
@@ -101,22 +88,7 @@ QString DefaultExtension(std::uint32_t type)
     return QString::fromLatin1(type >= 1 && type <= 8 ? extensions[type - 1] : "");
 }
 
-PromptAnswer AskYesNo(const QString &text) { return Ask(text, false); }
-
-PromptAnswer AskYesNoCancel(const QString &text) { return Ask(text, true); }
-
-void ShowInformation(const QString &text)
+void ShowMessage(QWidget *parent, const QString &text)
 {
-    if (Hooks().information) {
-        Hooks().information(text);
-        return;
-    }
-    QMessageBox::information(AppState.MainWindow, Caption, text);
-}
-
-std::optional<FileChoice> ChooseFileToOpen(std::uint32_t startType) { return Choose(false, {}, startType); }
-
-std::optional<FileChoice> ChooseFileToSave(const QString &proposed, std::uint32_t startType)
-{
-    return Choose(true, proposed, startType);
+    QMessageBox::information(parent, Caption, text);
 }

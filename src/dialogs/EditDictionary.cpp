@@ -1,8 +1,6 @@
 #include "dialogs/EditDictionary.h"
 #include "speech/Dictionary.h"
 
-#include "core/AppState.h"
-#include "shell/MainWindow.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -36,7 +34,7 @@ bool CreateDefaultDictionary(const QString &path, QString *reason)
 
 } // namespace
 
-void EditDictionary()
+void EditDictionary(QWidget *parent)
 {
     const QString path = DictionaryPath();
     if (!QFileInfo::exists(path)) {
@@ -44,7 +42,7 @@ void EditDictionary()
         if (!CreateDefaultDictionary(path, &reason)) {
             QMessageBox box(QMessageBox::Information, QStringLiteral("Ondravelix"),
                             QDir::toNativeSeparators(path) + QStringLiteral("\n") + reason,
-                            QMessageBox::Ok, AppState.MainWindow);
+                            QMessageBox::Ok, parent);
             box.exec();
             return;
         }

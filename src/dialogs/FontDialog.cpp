@@ -1,8 +1,6 @@
 #include "dialogs/FontDialog.h"
 #include "encodings/CodePages.h"
 #include "editor/DisplayFont.h"
-#include "core/AppState.h"
-#include "shell/MainWindow.h"
 #include "core/SettingsCatalogue.h"
 
 #include <QCheckBox>
@@ -141,10 +139,8 @@ void TFontDialog::accept()
     QDialog::accept();
 }
 
-void ChooseDisplayFont(int command)
+bool ChooseDisplayFont(Encoding e, QWidget *parent)
 {
-    AppState.FontDialogEncoding = std::uint8_t(command - 56);
-    TFontDialog dialog(Encoding(AppState.FontDialogEncoding), AppState.MainWindow);
-    if (dialog.exec() == QDialog::Accepted)
-        ApplyDisplayFont();
+    TFontDialog dialog(e, parent);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "encodings/Encoding.h"
+#include "core/Encoding.h"
 
 #include <QDialog>
 
@@ -36,5 +36,6 @@ private:
     QCheckBox *bold_, *italic_;
 };
 
-// Commands 56-58: the font dialog for page command − 56; OK applies it.
-void ChooseDisplayFont(int command);
+// Commands 56-58: the font dialog of one page, modal over parent; true when
+// it ended with OK (the choice is stored; the caller applies it).
+bool ChooseDisplayFont(Encoding e, QWidget *parent);

@@ -1,8 +1,4 @@
 #include "dialogs/ToolBarCustomizeDialog.h"
-#include "shell/ToolBar.h"
-#include "shell/ToolBarArrangement.h"
-#include "shell/ToolBarImages.h"
-#include "shell/ToolTipText.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -15,14 +11,14 @@ namespace {
 
 const QString SeparatorText = QStringLiteral("Разделитель");
 
-QListWidgetItem *ItemFor(int command)
+QListWidgetItem *ItemFor(const ToolBarCustomizing &bar, int command)
 {
     auto *item = new QListWidgetItem;
     if (command == 0) {
         item->setText(SeparatorText);
     } else {
-        item->setIcon(ToolBarIcon(command));
-        item->setText(ToolTipText(command).section(QStringLiteral("   "), 0, 0));
+        item->setIcon(bar.icon(command));
+        item->setText(bar.text(command));
     }
     item->setData(Qt::UserRole, command);
     return item;
@@ -30,13 +26,13 @@ QListWidgetItem *ItemFor(int command)
 
 } // namespace
 
-TToolBarCustomizeDialog::TToolBarCustomizeDialog(TToolBar *bar)
-    : QDialog(bar ? bar->window() : nullptr), bar_(bar), opened_(bar->Buttons())
+TToolBarCustomizeDialog::TToolBarCustomizeDialog(ToolBarCustomizing bar, QWidget *parent)
+    : QDialog(parent), bar_(std::move(bar)), opened_(bar_.buttons())
 {
     setWindowTitle(QStringLiteral("Настройка панели инструментов"));
     available_ = new QListWidget(this);
     current_ = new QListWidget(this);
-    available_->addItem(ItemFor(0));
+    available_->addItem(ItemFor(bar_, 0));
     available_->setCurrentRow(0);
     for (QListWidget *list : {available_, current_})
         list->setIconSize(QSize(16, 16));
@@ -83,8 +79,8 @@ TToolBarCustomizeDialog::TToolBarCustomizeDialog(TToolBar *bar)
 void TToolBarCustomizeDialog::Fill(int selectRow)
 {
     current_->clear();
-    for (int command : bar_->Buttons())
-        current_->addItem(ItemFor(command));
+    for (int command : bar_.buttons())
+        current_->addItem(ItemFor(bar_, command));
     if (current_->count())
         current_->setCurrentRow(std::clamp(selectRow, 0, current_->count() - 1));
     UpdateButtons();
@@ -100,15 +96,14 @@ void TToolBarCustomizeDialog::UpdateButtons()
 
 void TToolBarCustomizeDialog::Apply(std::vector<int> buttons, int selectRow)
 {
-    bar_->SetButtons(buttons);
-    StoreToolBarButtons(buttons);
+    bar_.apply(buttons);
     Fill(selectRow);
 }
 
 void TToolBarCustomizeDialog::AddSelected()
 {
     // Only a separator is on offer: the bar's buttons are all it has.
-    std::vector<int> buttons = bar_->Buttons();
+    std::vector<int> buttons = bar_.buttons();
     const int at = current_->currentRow() < 0 ? int(buttons.size()) : current_->currentRow();
     buttons.insert(buttons.begin() + at, 0);
     Apply(std::move(buttons), at);
@@ -117,7 +112,7 @@ void TToolBarCustomizeDialog::AddSelected()
 void TToolBarCustomizeDialog::RemoveSelected()
 {
     const int row = current_->currentRow();
-    std::vector<int> buttons = bar_->Buttons();
+    std::vector<int> buttons = bar_.buttons();
     if (row < 0 || row >= int(buttons.size()))
         return;
     buttons.erase(buttons.begin() + row);
@@ -127,7 +122,7 @@ void TToolBarCustomizeDialog::RemoveSelected()
 void TToolBarCustomizeDialog::MoveSelected(int delta)
 {
     const int row = current_->currentRow();
-    std::vector<int> buttons = bar_->Buttons();
+    std::vector<int> buttons = bar_.buttons();
     const int to = row + delta;
     if (row < 0 || to < 0 || to >= int(buttons.size()))
         return;

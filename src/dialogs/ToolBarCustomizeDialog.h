@@ -1,10 +1,22 @@
 #pragma once
 #include <QDialog>
+#include <QIcon>
+#include <QString>
+#include <functional>
 #include <vector>
 
 class QListWidget;
 class QPushButton;
-class TToolBar;
+
+// What the customise dialog edits: the bar's arrangement (command numbers left
+// to right, 0 for a separator) and how each button looks.
+struct ToolBarCustomizing {
+    std::function<std::vector<int>()> buttons;
+    // Shows the arrangement on the bar and stores it.
+    std::function<void(const std::vector<int> &)> apply;
+    std::function<QIcon(int command)> icon;
+    std::function<QString(int command)> text;
+};
 
 // "Настройка панели инструментов": reorder the bar's buttons, remove them,
 // add separators, or go back to the arrangement the dialog opened with. Every
@@ -12,7 +24,7 @@ class TToolBar;
 class TToolBarCustomizeDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TToolBarCustomizeDialog(TToolBar *bar);
+    TToolBarCustomizeDialog(ToolBarCustomizing bar, QWidget *parent);
 
     QListWidget *AvailableList() const { return available_; }
     QListWidget *CurrentList() const { return current_; }
@@ -26,7 +38,7 @@ private:
     void Fill(int selectRow);
     void UpdateButtons();
 
-    TToolBar *bar_;
+    ToolBarCustomizing bar_;
     std::vector<int> opened_;
     QListWidget *available_;
     QListWidget *current_;

@@ -1,4 +1,4 @@
-target_sources(ondravelix_core PRIVATE
+target_sources(ondravelix_dialogs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentPrompts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditDictionary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontDialog.cpp

@@ -1,9 +1,7 @@
 #include "editor/DisplayFont.h"
-#include "dialogs/PickColor.h"
-#include "editor/EditorControl.h"
-#include "core/AppState.h"
+#include "core/DocumentState.h"
 #include "core/SettingsCatalogue.h"
-#include "core/SettingsStore.h"
+#include "editor/EditorControl.h"
 
 #include <QColor>
 #include <QScrollBar>
@@ -79,12 +77,12 @@ Encoding DisplayTableFor(Encoding e, int charSet)
     return e;
 }
 
-void ApplyDisplayFont()
+void ApplyDisplayFont(EditorControl &editorControl, const DocumentState &document)
 {
-    EditorControl *editor = AppState.EditorWindow;
-    if (!editor || AppState.DocumentFormat == RichText)
+    EditorControl *editor = &editorControl;
+    if (document.IsRich())
         return;
-    const Encoding e = AppState.CurrentEncoding;
+    const Encoding e = document.CurrentEncoding();
     const DisplayFontSettings s = ReadDisplayFontSettings(e);
     const bool modified = editor->IsModified();
     QScrollBar *vertical = editor->View()->verticalScrollBar();
@@ -93,7 +91,7 @@ void ApplyDisplayFont()
     editor->setUpdatesEnabled(false);
     editor->SetDisplayEncoding(DisplayTableFor(e, s.charSet));
     editor->SetDisplayFont(MakeDisplayFont(s.face, s.size, s.effects, e),
-                           FromColorRef(ReadCatalogueDword("RTFTextColor")));
+                           FromColorRef(Get<Setting::RTFTextColor>()));
     editor->ClearUndoHistory();
     editor->SetModified(modified);
     if (vertical->value() > firstVisible)
@@ -101,11 +99,4 @@ void ApplyDisplayFont()
     editor->setUpdatesEnabled(true);
     editor->Viewport()->update();
     emit editor->displayFontApplied();
-}
-
-void ChooseTextColor()
-{
-    const QColor colour = PickColor(FromColorRef(ReadCatalogueDword("RTFTextColor")));
-    WriteSettingDword(QStringLiteral("RTFTextColor"), ToColorRef(colour));
-    ApplyDisplayFont();
 }

@@ -1,9 +1,12 @@
 #pragma once
-#include "encodings/Encoding.h"
+#include "core/Encoding.h"
 
 #include <QFont>
 #include <QString>
 #include <QStringList>
+
+class DocumentState;
+class EditorControl;
 
 // Character sets offered for a display font, in the dialog's order; the entry
 // at the position of an Encoding is that code page's default.
@@ -32,10 +35,7 @@ QFont MakeDisplayFont(const QString &face, int size, int effects, Encoding e);
 // page the font belongs to.
 Encoding DisplayTableFor(Encoding e, int charSet);
 
-// Formats a plain-text document with the font of CurrentEncoding and shows
-// its bytes through that font's table. Neither a modification nor undoable;
-// the undo history is emptied. Does nothing for a rich-text document.
-void ApplyDisplayFont();
-
-// Command 64: the text colour chooser; the choice is stored and applied.
-void ChooseTextColor();
+// Formats a plain-text document with the font of its code page and shows its
+// bytes through that font's table. Neither a modification nor undoable; the
+// undo history is emptied. Does nothing for a rich-text document.
+void ApplyDisplayFont(EditorControl &editor, const DocumentState &document);

@@ -1,13 +1,13 @@
 #include "editor/DocumentFiles.h"
-#include "dialogs/DocumentPrompts.h"
-#include "editor/EditorControl.h"
-#include "rtf/RichTextCodec.h"
-#include "encodings/CodePages.h"
-#include "editor/DisplayFont.h"
 #include "core/AppState.h"
-#include "shell/MainWindow.h"
-#include "shell/MainWindowProc.h"
+#include "core/DocumentState.h"
+#include "core/MainThread.h"
 #include "core/SettingsStore.h"
+#include "core/UiHost.h"
+#include "editor/DisplayFont.h"
+#include "editor/EditorControl.h"
+#include "encodings/CodePages.h"
+#include "rtf/RichTextCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +46,7 @@ QByteArray LeadingRichBytes(const QTextDocument &doc)
 // Reads the whole file first, so that nothing in the editor changes unless
 // every byte arrived.
 enum class ReadResult { Ok, NotOpened, TooLarge, Failed };
-ReadResult ReadWholeFile(const QString &path, QByteArray &bytes, QString &error)
+ReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error)
 {
     // Only regular files are documents: opening a named pipe would wait for a
     // writer forever, and a device may never end.
@@ -55,7 +55,6 @@ ReadResult ReadWholeFile(const QString &path, QByteArray &bytes, QString &error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ReadResult::NotOpened;
-    const qint64 limit = AppState.EditorTextLimit;
     if (!file.isSequential() && file.size() > limit)
         return ReadResult::TooLarge;
     if (!file.isSequential())
@@ -74,48 +73,6 @@ ReadResult ReadWholeFile(const QString &path, QByteArray &bytes, QString &error)
         bytes.append(block, n);
     }
     return ReadResult::Ok;
-}
-
-// Saving under another type turns the document into that type: rich text
-// keeps its letters as bytes of the current code page, plain text becomes a
-// rich document in the letters its bytes stand for.
-void ConvertToFormat(EditorControl &editor, std::uint32_t format)
-{
-    const bool rich = format == RichText;
-    if (rich == editor.IsRich())
-        return;
-    const bool modified = editor.IsModified();
-    const QTextCursor cursor = editor.TextCursor();
-    const int anchor = cursor.anchor(), position = cursor.position();
-    if (rich) {
-        const QByteArray bytes = editor.PlainBytes();
-        auto *doc = new QTextDocument;
-        doc->setDefaultFont(editor.View()->font());
-        QString text = DecodeForDisplay(bytes, AppState.CurrentEncoding);
-        doc->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        editor.SetRichDocument(doc);
-        editor.SetRich(true);
-    } else {
-        QString text;
-        const QTextDocument *doc = editor.Document();
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-            if (b != doc->begin())
-                text += QStringLiteral("\r\n");
-            text += b.text();
-        }
-        editor.SetRich(false);
-        editor.SetPlainBytes(FromWin1251(UnicodeToWin1251(text), AppState.CurrentEncoding),
-                             editor.DisplayEncoding());
-        editor.SetRichDocument(new QTextDocument);
-        AppState.DocumentFormat = format;
-        ApplyDisplayFont();
-    }
-    QTextCursor c(editor.Document());
-    const int last = editor.Document()->characterCount() - 1;
-    c.setPosition(qBound(0, anchor, last));
-    c.setPosition(qBound(0, position, last), QTextCursor::KeepAnchor);
-    editor.SetTextCursor(c);
-    editor.SetModified(modified);
 }
 
 // The file's name as the file system spells it, or empty when it is not there.
@@ -141,12 +98,60 @@ QString NameOnDisk(const QString &path)
 
 } // namespace
 
-void ShowLastError(const QString &systemText)
+DocumentFiles::DocumentFiles(EditorControl &editor, DocumentState &document, UiHost &host)
+    : editor_(editor), document_(document), host_(host)
 {
-    ShowInformation(systemText.isEmpty() ? SystemText(EIO) : systemText);
 }
 
-void SetWindowTitle(const QString &path)
+// Saving under another type turns the document into that type: rich text
+// keeps its letters as bytes of the current code page, plain text becomes a
+// rich document in the letters its bytes stand for.
+void DocumentFiles::ConvertToFormat(std::uint32_t format)
+{
+    EditorControl &editor = editor_;
+    const bool rich = format == RichText;
+    if (rich == editor.IsRich())
+        return;
+    const bool modified = editor.IsModified();
+    const QTextCursor cursor = editor.TextCursor();
+    const int anchor = cursor.anchor(), position = cursor.position();
+    if (rich) {
+        const QByteArray bytes = editor.PlainBytes();
+        auto *doc = new QTextDocument;
+        doc->setDefaultFont(editor.View()->font());
+        QString text = DecodeForDisplay(bytes, document_.CurrentEncoding());
+        doc->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        editor.SetRichDocument(doc);
+        editor.SetRich(true);
+    } else {
+        QString text;
+        const QTextDocument *doc = editor.Document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (b != doc->begin())
+                text += QStringLiteral("\r\n");
+            text += b.text();
+        }
+        editor.SetRich(false);
+        editor.SetPlainBytes(FromWin1251(UnicodeToWin1251(text), document_.CurrentEncoding()),
+                             editor.DisplayEncoding());
+        editor.SetRichDocument(new QTextDocument);
+        document_.SetDocumentFormat(format);
+        ApplyDisplayFont(editor, document_);
+    }
+    QTextCursor c(editor.Document());
+    const int last = editor.Document()->characterCount() - 1;
+    c.setPosition(qBound(0, anchor, last));
+    c.setPosition(qBound(0, position, last), QTextCursor::KeepAnchor);
+    editor.SetTextCursor(c);
+    editor.SetModified(modified);
+}
+
+void DocumentFiles::ShowLastError(const QString &systemText)
+{
+    host_.ShowInformation(systemText.isEmpty() ? SystemText(EIO) : systemText);
+}
+
+void DocumentFiles::SetWindowTitle(const QString &path)
 {
     QString name = path;
     if (path != NonameFile) {
@@ -154,18 +159,15 @@ void SetWindowTitle(const QString &path)
         if (!onDisk.isEmpty())
             name = onDisk;
     }
-    if (AppState.MainWindow)
-        AppState.MainWindow->setWindowTitle(name + QStringLiteral(" - Ondravelix"));
+    host_.SetWindowTitle(name + QStringLiteral(" - Ondravelix"));
 }
 
-bool LoadDocument(const QString &path, std::uint32_t format)
+bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
 {
-    EditorControl *editor = AppState.EditorWindow;
-    if (!editor)
-        return false;
+    EditorControl *editor = &editor_;
     QByteArray bytes;
     QString error;
-    switch (ReadWholeFile(path, bytes, error)) {
+    switch (ReadWholeFile(path, editor->TextLimit(), bytes, error)) {
     case ReadResult::NotOpened:
     case ReadResult::TooLarge:
         return false;
@@ -183,34 +185,33 @@ bool LoadDocument(const QString &path, std::uint32_t format)
             ShowLastError(QStringLiteral("Файл ") + path + QStringLiteral(" не является документом в формате RTF."));
             return false;
         }
-        AppState.DocumentFormat = format;
+        document_.SetDocumentFormat(format);
         editor->SetRichDocument(doc);
         editor->SetRich(true);
-        AppState.CurrentEncoding = GuessEncoding(LeadingRichBytes(*doc));
+        document_.SetCurrentEncoding(GuessEncoding(LeadingRichBytes(*doc)));
     } else {
         // The guess comes first so that the bytes are shown only once.
-        AppState.DocumentFormat = format;
-        AppState.CurrentEncoding = GuessEncoding(QByteArrayView(bytes).first(qMin(bytes.size(), GuessLength)));
-        const Encoding e = AppState.CurrentEncoding;
+        document_.SetDocumentFormat(format);
+        document_.SetCurrentEncoding(GuessEncoding(QByteArrayView(bytes).first(qMin(bytes.size(), GuessLength))));
+        const Encoding e = document_.CurrentEncoding();
         editor->SetRich(false);
         editor->SetPlainBytes(bytes, DisplayTableFor(e, ReadDisplayFontSettings(e).charSet));
         bytes = QByteArray();
         editor->SetRichDocument(new QTextDocument);
     }
+    editor->SetCodePage(document_.CurrentEncoding());
     editor->SetModified(false);
-    AppState.CurrentFile = path;
+    document_.SetCurrentFile(path);
     editor->SetTextCursor(QTextCursor(editor->Document()));
     SetWindowTitle(path);
-    ApplyDisplayFont();
+    ApplyDisplayFont(*editor, document_);
     return true;
 }
 
-bool SaveDocument()
+bool DocumentFiles::SaveDocument()
 {
-    EditorControl *editor = AppState.EditorWindow;
-    if (!editor)
-        return false;
-    const QString path = AppState.CurrentFile;
+    EditorControl *editor = &editor_;
+    const QString path = document_.CurrentFile();
     const QString target = QFileInfo(path).exists() ? QFileInfo(path).canonicalFilePath() : path;
     struct stat before {};
     const bool exists = ::stat(QFile::encodeName(target).constData(), &before) == 0;
@@ -221,7 +222,7 @@ bool SaveDocument()
     if (exists && (!(mode & S_IWUSR) || !QFileInfo(target).isWritable())) {
         const QString question = QStringLiteral("Файл: ") + path + QStringLiteral(" : только для чтения")
                                  + QLatin1Char('\n') + QStringLiteral("Перезаписать?");
-        if (AskYesNo(question) != PromptAnswer::Yes)
+        if (host_.Ask(question, false) != PromptAnswer::Yes)
             return false;
         madeWritable = ::chmod(targetName.constData(), mode | S_IWUSR) == 0;
     }
@@ -279,62 +280,57 @@ bool SaveDocument()
     return true;
 }
 
-void SaveDocumentAs()
+void DocumentFiles::SaveDocumentAs()
 {
-    EditorControl *editor = AppState.EditorWindow;
-    if (!editor)
-        return;
-    const std::optional<FileChoice> choice = ChooseFileToSave(AppState.CurrentFile, AppState.DocumentFormat);
+    const std::optional<FileChoice> choice =
+        host_.ChooseFile(true, document_.CurrentFile(), document_.DocumentFormat());
     if (!choice)
         return;
-    AppState.CurrentFile = choice->path;
+    document_.SetCurrentFile(choice->path);
     // The type chosen decides the format written, whatever the name's extension.
-    ConvertToFormat(*editor, choice->type);
-    AppState.DocumentFormat = choice->type;
+    ConvertToFormat(choice->type);
+    document_.SetDocumentFormat(choice->type);
     SaveDocument();
-    SetWindowTitle(AppState.CurrentFile);
+    SetWindowTitle(document_.CurrentFile());
 }
 
-void OpenDocument()
+void DocumentFiles::OpenDocument()
 {
-    const std::optional<FileChoice> choice = ChooseFileToOpen(AppState.DocumentFormat);
+    const std::optional<FileChoice> choice = host_.ChooseFile(false, {}, document_.DocumentFormat());
     if (!choice)
         return;
     // A document reading stops before its text goes; a clipboard reading goes on.
     if (AppState.Speaking && !AppState.ReadingClipboard)
-        MainWindowProc(18);
+        Send(Command::StopReading);
     LoadDocument(choice->path, choice->type);
-    if (AppState.EditorWindow)
-        AppState.EditorWindow->PostUpdatePosition();
+    editor_.PostUpdatePosition();
 }
 
-void NewDocument()
+void DocumentFiles::NewDocument()
 {
-    EditorControl *editor = AppState.EditorWindow;
-    if (!editor || !QuerySaveChanges())
+    EditorControl *editor = &editor_;
+    if (!QuerySaveChanges())
         return;
-    AppState.DocumentFormat = PlainText;
-    const Encoding e = AppState.CurrentEncoding;
+    document_.SetDocumentFormat(PlainText);
+    const Encoding e = document_.CurrentEncoding();
     editor->SetRich(false);
     editor->SetPlainBytes({}, DisplayTableFor(e, ReadDisplayFontSettings(e).charSet));
     editor->SetLineEnds(TLineEnds());
     editor->SetRichDocument(new QTextDocument);
-    ApplyDisplayFont();
+    ApplyDisplayFont(*editor, document_);
     editor->SetModified(false);
-    AppState.CurrentFile = NonameFile;
+    document_.SetCurrentFile(NonameFile);
     SetWindowTitle(NonameFile);
 }
 
-bool QuerySaveChanges()
+bool DocumentFiles::QuerySaveChanges()
 {
-    EditorControl *editor = AppState.EditorWindow;
-    if (!editor)
-        return true;
+    EditorControl *editor = &editor_;
     // The caret of a recent file is kept, whatever the answer below.
-    if (AppState.CurrentFile != NonameFile) {
+    if (!document_.IsUnnamed()) {
         for (char digit = '0'; digit <= '9'; ++digit) {
             const QString slot = QString(QLatin1Char(digit)) + QLatin1Char('F');
-            if (ReadSettingString(slot, 281).compare(AppState.CurrentFile, Qt::CaseInsensitive) == 0) {
+            if (ReadSettingString(slot, 281).compare(document_.CurrentFile(), Qt::CaseInsensitive) == 0) {
                 WriteSettingDword(slot + QLatin1Char('C'), std::uint32_t(editor->TextCursor().selectionStart()));
                 break;
             }
@@ -342,7 +338,7 @@ bool QuerySaveChanges()
     }
     if (!editor->IsModified())
         return true;
-    switch (AskYesNoCancel(QStringLiteral("Сохранить изменения в ") + AppState.CurrentFile + QStringLiteral(" ?"))) {
+    switch (host_.Ask(QStringLiteral("Сохранить изменения в ") + document_.CurrentFile() + QStringLiteral(" ?"), true)) {
     case PromptAnswer::Cancel:
         return false;
     case PromptAnswer::No:
@@ -350,7 +346,7 @@ bool QuerySaveChanges()
     case PromptAnswer::Yes:
         break;
     }
-    if (AppState.CurrentFile == NonameFile)
+    if (document_.IsUnnamed())
         SaveDocumentAs();
     else
         SaveDocument();

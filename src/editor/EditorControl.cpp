@@ -3,7 +3,6 @@
 #include "editor/RichView.h"
 #include "encodings/CodePageClipboard.h"
 #include "encodings/CodePages.h"
-#include "core/AppState.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -301,7 +300,7 @@ void EditorControl::SetBackground(const QColor &colour)
     }
 }
 
-void EditorControl::SetAcceleratorLookup(std::function<int(const QKeyEvent &)> lookup)
+void EditorControl::SetAcceleratorLookup(std::function<Command(const QKeyEvent &)> lookup)
 {
     lookup_ = std::move(lookup);
 }
@@ -320,7 +319,7 @@ QString EditorControl::ClipboardTextOfSelection() const
         return {};
     const QByteArrayView end = TLineEnds::EndBytes(lineEnds_.Dominant());
     bytes.replace(QByteArray(end.data(), end.size()), QByteArrayLiteral("\n"));
-    return ClipboardTextFromDocument(bytes, AppState.CurrentEncoding);
+    return ClipboardTextFromDocument(bytes, codePage_);
 }
 
 void EditorControl::Copy()
@@ -339,14 +338,14 @@ bool EditorControl::Fits(qsizetype added) const
     // The document never grows past the most a file may have to be opened.
     const QTextCursor c = TextCursor();
     const qint64 after = qint64(Document()->characterCount() - 1) - (c.selectionEnd() - c.selectionStart()) + added;
-    return AppState.EditorTextLimit <= 0 || after <= AppState.EditorTextLimit;
+    return textLimit_ <= 0 || after <= textLimit_;
 }
 
 void EditorControl::PasteText(const QString &text)
 {
-    if (AppState.Speaking || IsReadOnly() || rich_)
+    if (locked_ || IsReadOnly() || rich_)
         return;
-    const QByteArray bytes = DocumentBytesFromClipboard(text, AppState.CurrentEncoding);
+    const QByteArray bytes = DocumentBytesFromClipboard(text, codePage_);
     if (!Fits(bytes.size()))
         return;
     ReplaceSelection(bytes);
@@ -356,7 +355,7 @@ void EditorControl::PasteText(const QString &text)
 
 void EditorControl::Paste()
 {
-    if (AppState.Speaking)
+    if (locked_)
         return;
     if (rich_) {
         richView_->paste();
@@ -422,7 +421,7 @@ void EditorControl::TypeCharacter(QChar ch)
     if (rich_) {
         cur.insertText(QString(ch));
     } else {
-        const char byte = c > 0x7F ? CharFromWin1251(char(c), AppState.CurrentEncoding) : char(c);
+        const char byte = c > 0x7F ? CharFromWin1251(char(c), codePage_) : char(c);
         cur.insertText(DecodeForDisplay(QByteArrayView(&byte, 1), display_));
     }
     SetTextCursor(cur);
@@ -432,14 +431,13 @@ void EditorControl::TypeCharacter(QChar ch)
 bool EditorControl::HandleKey(QKeyEvent *event)
 {
     if (lookup_) {
-        if (const int command = lookup_(*event); command > 0) {
+        if (const Command command = lookup_(*event); command != Command::None) {
             emit commandRequested(command);
             return true;
         }
     }
     if (event->key() == Qt::Key_Insert && !(event->modifiers() & Qt::ControlModifier)) {
         SetOverwriteMode(!overwrite_);
-        AppState.OverwriteMode = overwrite_;
         emit overwriteModeChanged(overwrite_);
         PostUpdatePosition();
         return true;
@@ -477,7 +475,7 @@ bool EditorControl::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ShortcutOverride:
         if (isView && lookup_) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (lookup_(*key) > 0) {
+            if (lookup_(*key) != Command::None) {
                 key->accept();   // the key comes to us, not to a window shortcut
                 return true;
             }

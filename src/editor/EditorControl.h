@@ -1,6 +1,7 @@
 #pragma once
+#include "core/Command.h"
+#include "core/Encoding.h"
 #include "editor/LineEnds.h"
-#include "encodings/Encoding.h"
 
 #include <QByteArray>
 #include <QList>
@@ -77,8 +78,19 @@ public:
     void SetDisplayFont(const QFont &font, const QColor &text);
     void SetBackground(const QColor &colour);
 
-    // Keys mapped to a command number (> 0) while the editor has the focus.
-    void SetAcceleratorLookup(std::function<int(const QKeyEvent &)> lookup);
+    // The document's own code page, in which clipboard text is converted; the
+    // display table (DisplayEncoding) may differ from it.
+    void SetCodePage(Encoding e) { codePage_ = e; }
+    Encoding CodePage() const { return codePage_; }
+    // Locked while a reading holds the text: nothing is pasted.
+    void SetLocked(bool locked) { locked_ = locked; }
+    bool IsLocked() const { return locked_; }
+    // The most characters the document may grow to; 0 or less: no limit.
+    void SetTextLimit(qint64 limit) { textLimit_ = limit; }
+    qint64 TextLimit() const { return textLimit_; }
+
+    // Keys mapped to a command (not None) while the editor has the focus.
+    void SetAcceleratorLookup(std::function<Command(const QKeyEvent &)> lookup);
 
     // Editing commands 1, 2, 3, 6, 51.
     void Cut();
@@ -93,7 +105,7 @@ public:
     void PostUpdatePosition();
 
 signals:
-    void commandRequested(int command);
+    void commandRequested(Command command);
     void updatePosition();                // posted after every key and left click
     void contextMenuRequested(QPoint globalPos);
     void overwriteModeChanged(bool on);   // Insert flipped the mode
@@ -119,7 +131,10 @@ private:
     bool rich_ = false;
     bool overwrite_ = false;
     Encoding display_ = Win1251;
+    Encoding codePage_ = Win1251;
+    bool locked_ = false;
+    qint64 textLimit_ = 0;
     TLineEnds lineEnds_;
-    std::function<int(const QKeyEvent &)> lookup_;
+    std::function<Command(const QKeyEvent &)> lookup_;
     QMetaObject::Connection modifiedConnection_;
 };

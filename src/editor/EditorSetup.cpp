@@ -1,19 +1,13 @@
 #include "editor/EditorSetup.h"
-#include "dialogs/PickColor.h"
-#include "editor/EditorControl.h"
-#include "editor/DisplayFont.h"
 #include "core/AppState.h"
-#include "shell/MainWindowProc.h"
+#include "core/DocumentState.h"
 #include "core/SettingsCatalogue.h"
-#include "core/SettingsStore.h"
+#include "editor/DisplayFont.h"
+#include "editor/EditorControl.h"
 
 #include <QMainWindow>
 #include <limits>
 #include <unistd.h>
-
-namespace {
-constexpr std::uint32_t NoWordWrap = 0x00100080;
-}
 
 qint64 MachineEditorTextLimit()
 {
@@ -24,37 +18,32 @@ qint64 MachineEditorTextLimit()
     return qMin<qint64>((memory >> 1) | 0xFFFFF, std::numeric_limits<int>::max());
 }
 
-bool CreateEditor(QWidget *parent)
+EditorControl *CreateEditor(QWidget *parent, const DocumentState &document)
 {
     auto *editor = new EditorControl(parent);
-    AppState.EditorWindow = editor;
     if (auto *frame = qobject_cast<QMainWindow *>(parent); frame && !frame->centralWidget())
         frame->setCentralWidget(editor);
     editor->SetWordWrap(AppState.RTFWordWrap == 0);
     editor->SetOverwriteMode(AppState.OverwriteMode);
-    editor->SetRich(AppState.DocumentFormat == RichText);
+    editor->SetRich(document.IsRich());
+    editor->SetCodePage(document.CurrentEncoding());
     editor->setFocus();
-    AppState.EditorTextLimit = MachineEditorTextLimit();
-    editor->SetBackground(FromColorRef(ReadCatalogueDword("RTFBackGround")));
-    ApplyDisplayFont();
+    editor->SetTextLimit(MachineEditorTextLimit());
+    editor->SetBackground(FromColorRef(Get<Setting::RTFBackGround>()));
+    ApplyDisplayFont(*editor, document);
     editor->PostUpdatePosition();
-    return true;
+    return editor;
 }
 
-void ToggleWordWrap()
+void ToggleWordWrap(EditorControl &editor)
 {
-    if (AppState.SpeechAvailable && AppState.Speaking)
-        MainWindowProc(18);
     AppState.RTFWordWrap = AppState.RTFWordWrap == 0 ? NoWordWrap : 0;
-    WriteSettingDword(QStringLiteral("RTFWordWrap"), AppState.RTFWordWrap);
-    if (EditorControl *editor = AppState.EditorWindow)
-        editor->SetWordWrap(AppState.RTFWordWrap == 0);
+    Set<Setting::RTFWordWrap>(AppState.RTFWordWrap);
+    editor.SetWordWrap(AppState.RTFWordWrap == 0);
 }
 
-void ChooseBackgroundColor()
+void SetBackgroundColour(EditorControl &editor, const QColor &colour)
 {
-    const QColor colour = PickColor(FromColorRef(ReadCatalogueDword("RTFBackGround")));
-    WriteSettingDword(QStringLiteral("RTFBackGround"), ToColorRef(colour));
-    if (EditorControl *editor = AppState.EditorWindow)
-        editor->SetBackground(colour);
+    Set<Setting::RTFBackGround>(ToColorRef(colour));
+    editor.SetBackground(colour);
 }

@@ -1,9 +1,11 @@
 #include "editor/SetEncoding.h"
+#include "core/DocumentState.h"
 #include "editor/DisplayFont.h"
-#include "core/AppState.h"
+#include "editor/EditorControl.h"
 
-void SetEncoding(Encoding e)
+void SetEncoding(EditorControl &editor, DocumentState &document, Encoding e)
 {
-    AppState.CurrentEncoding = e;
-    ApplyDisplayFont();
+    document.SetCurrentEncoding(e);
+    editor.SetCodePage(e);
+    ApplyDisplayFont(editor, document);
 }

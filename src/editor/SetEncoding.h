@@ -1,6 +1,9 @@
 #pragma once
-#include "encodings/Encoding.h"
+#include "core/Encoding.h"
+
+class DocumentState;
+class EditorControl;
 
 // Commands 19-21: the document's bytes are from now on read as page e.
 // Nothing is converted and the document is not marked modified.
-void SetEncoding(Encoding e);
+void SetEncoding(EditorControl &editor, DocumentState &document, Encoding e);

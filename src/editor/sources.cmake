@@ -1,4 +1,4 @@
-target_sources(ondravelix_core PRIVATE
+target_sources(ondravelix_editor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DisplayFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorControl.cpp

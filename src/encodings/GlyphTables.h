@@ -1,5 +1,5 @@
 #pragma once
-#include "encodings/Encoding.h"
+#include "core/Encoding.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,8 @@
-target_sources(ondravelix_core PRIVATE
+target_sources(ondravelix_encodings PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ByteTranslate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodePageClipboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodePageTables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodePages.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CurrentEncoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlyphTables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LargeBuffer.cpp
 )

@@ -1,6 +1,7 @@
-target_sources(ondravelix_core PRIVATE
+target_sources(ondravelix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ProcessPriority.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11/KeyboardLayout.cpp
 )
+# The keyboard layout is read from the X server through XKB.
 pkg_check_modules(XCBXKB REQUIRED IMPORTED_TARGET xcb xcb-xkb)
-target_link_libraries(ondravelix_core PUBLIC PkgConfig::XCBXKB)
+target_link_libraries(ondravelix_platform PRIVATE PkgConfig::XCBXKB)

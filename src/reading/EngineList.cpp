@@ -1,9 +1,8 @@
 #include "reading/EngineList.h"
 #include "core/AppState.h"
-#include "shell/MainWindow.h"
-#include "shell/MainWindowProc.h"
-#include "core/SettingsCatalogue.h"
-#include "core/SettingsStore.h"
+#include "core/MainThread.h"
+#include "core/Settings.h"
+#include "core/UiHost.h"
 #include "reading/EngineSelection.h"
 
 #include <QAbstractItemView>
@@ -14,25 +13,16 @@
 
 namespace {
 
-QWidget *Editor()
-{
-    TMainWindow *w = AppState.MainWindow;
-    if (!w || !w->centralWidget())
-        return nullptr;
-    QWidget *c = w->centralWidget();
-    return c->focusProxy() ? c->focusProxy() : c;
-}
-
 // Qt reports neither the closing of the drop-down nor a cancelled choice, so
 // the popup's hiding is watched: a choice (activated) arrives right after it;
 // when none came, the drop-down was cancelled.
 class PopupWatch : public QObject {
 public:
-    explicit PopupWatch(QComboBox *list) : QObject(list), list_(list)
+    PopupWatch(QComboBox *list, EngineList &owner) : QObject(list), owner_(owner)
     {
         QObject::connect(list, &QComboBox::activated, this, [this](int) {
             chosen_ = true;
-            EngineListSelEndOk();
+            owner_.SelEndOk();
         });
         list->view()->installEventFilter(this);
         if (list->view()->parentWidget())
@@ -49,64 +39,56 @@ protected:
             open_ = false;
             QTimer::singleShot(0, this, [this] {
                 if (!chosen_)
-                    EngineListSelEndCancel();
-                EngineListCloseUp();
+                    owner_.SelEndCancel();
+                owner_.CloseUp();
             });
         }
         return false;
     }
 
 private:
-    QComboBox *list_;
+    EngineList &owner_;
     bool chosen_ = false;
     bool open_ = false;
 };
 
 } // namespace
 
-void ConnectEngineList(QComboBox *list)
+EngineList::EngineList(QComboBox &list, EngineSelection &engines, UiHost &host)
+    : list_(list), engines_(engines), host_(host)
 {
-    if (list)
-        new PopupWatch(list);
+    new PopupWatch(&list_, *this);
 }
 
-void EngineListCloseUp()
+void EngineList::CloseUp()
 {
-    if (QWidget *e = Editor())
-        e->setFocus();
+    host_.FocusEditor();
 }
 
-void EngineListSelEndOk()
+void EngineList::SelEndOk()
 {
-    QComboBox *list = AppState.EngineListWindow;
-    if (!list)
-        return;
-    MainWindowProc(18);   // stop reading
-    WriteSettingDword(QStringLiteral("TTSEngine"), std::uint32_t(list->currentIndex()));
+    QComboBox *list = &list_;
+    Send(Command::StopReading);
+    Set<Setting::TTSEngine>(std::uint32_t(list->currentIndex()));
     list->hidePopup();
-    if (QWidget *e = Editor())
-        e->repaint();
     // The mode in use stays when the chosen one cannot speak; the list and the
     // stored choice then show it again, so what is seen is what speaks.
-    if (!ChangeEngineMode() && ModeIndexInUse() >= 0) {
-        list->setCurrentIndex(ModeIndexInUse());
-        WriteSettingDword(QStringLiteral("TTSEngine"), std::uint32_t(ModeIndexInUse()));
+    if (!engines_.ChangeEngineMode() && engines_.ModeIndexInUse() >= 0) {
+        list->setCurrentIndex(engines_.ModeIndexInUse());
+        Set<Setting::TTSEngine>(std::uint32_t(engines_.ModeIndexInUse()));
     }
 }
 
-void EngineListSelEndCancel()
+void EngineList::SelEndCancel()
 {
-    QComboBox *list = AppState.EngineListWindow;
-    if (!list)
-        return;
-    const int stored = int(ReadCatalogueDword("TTSEngine"));
-    list->setCurrentIndex(stored < list->count() ? stored : -1);
+    const int stored = int(Get<Setting::TTSEngine>());
+    list_.setCurrentIndex(stored < list_.count() ? stored : -1);
 }
 
-void OpenEngineList()
+void EngineList::Open()
 {
-    if (!AppState.SpeechAvailable || !AppState.EngineListWindow)
+    if (!AppState.SpeechAvailable)
         return;
-    AppState.EngineListWindow->setFocus();
-    AppState.EngineListWindow->showPopup();
+    list_.setFocus();
+    list_.showPopup();
 }

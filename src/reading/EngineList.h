@@ -1,20 +1,29 @@
 #pragma once
 
+class EngineSelection;
 class QComboBox;
+class UiHost;
 
-// The tool bar's mode list (AppState.EngineListWindow): the user's choices
-// reach the engine selection through these.
+// The tool bar's mode list: the user's choices reach the engine selection
+// through it. Created once, with the list, which it wires to itself.
+class EngineList {
+public:
+    EngineList(QComboBox &list, EngineSelection &engines, UiHost &host);
 
-// Wires the list's own signals to the three notifications below; once, after
-// the list is created.
-void ConnectEngineList(QComboBox *list);
+    // The drop-down closed: the focus goes back to the editor.
+    void CloseUp();
+    // The user chose an item: reading stops, "TTSEngine" is stored, the mode
+    // is switched.
+    void SelEndOk();
+    // The drop-down was left without a choice: the stored item comes back.
+    void SelEndCancel();
+    // Command 106: the focus goes to the list and it opens (speech only).
+    void Open();
 
-// The drop-down closed: the focus goes back to the editor.
-void EngineListCloseUp();
-// The user chose an item: reading stops, "TTSEngine" is stored, the mode is
-// switched.
-void EngineListSelEndOk();
-// The drop-down was left without a choice: the stored item comes back.
-void EngineListSelEndCancel();
-// Command 106: the focus goes to the list and it opens (speech only).
-void OpenEngineList();
+    QComboBox &List() { return list_; }
+
+private:
+    QComboBox &list_;
+    EngineSelection &engines_;
+    UiHost &host_;
+};

@@ -1,40 +1,19 @@
 #include "reading/EngineSelection.h"
 #include "core/AppState.h"
-#include "shell/MainWindowProc.h"
-#include "core/SettingsCatalogue.h"
+#include "core/MainThread.h"
+#include "core/Settings.h"
 #include "speech/AudioDestination.h"
 #include "speech/SpeechObjects.h"
 #include "speech/SpeechdModes.h"
 #include "speech/TTSEnumerator.h"
-#include "reading/TTSNotifySink.h"
 
 #include <QComboBox>
 
 namespace {
 
-std::function<std::unique_ptr<ITTSEnum>()> &EnumeratorFactory()
-{
-    static std::function<std::unique_ptr<ITTSEnum>()> factory = CreateModeEnumerator;
-    return factory;
-}
-
-int ListedModes = 0;       // items EngineList was given
-int ModeInUse = -1;        // index of SelectedMode in the listing, -1 = not known
-int ModesListener = 0;
-
 int StoredIndex()
 {
-    return int(ReadCatalogueDword("TTSEngine"));
-}
-
-// The index whose mode is to be selected: EngineList's selection, or without
-// the list the stored index when it is listed.
-int WantedIndex()
-{
-    if (QComboBox *list = AppState.EngineListWindow)
-        return list->currentIndex();
-    const int stored = StoredIndex();
-    return stored >= 0 && stored < ListedModes ? stored : -1;
+    return int(Get<Setting::TTSEngine>());
 }
 
 // The record of the n-th listed mode; with n = -1 the last one listed. False
@@ -53,183 +32,196 @@ bool FindMode(ITTSEnum &modes, int n, TTSMODEINFO &record, int &index)
     return index >= 0;
 }
 
+} // namespace
+
+EngineSelection::EngineSelection(SpeechObjects &speech, SinkFactory sink, EnumeratorFactory modes)
+    : speech_(speech), sinkFactory_(std::move(sink)),
+      enumeratorFactory_(modes ? std::move(modes) : EnumeratorFactory(CreateModeEnumerator))
+{
+}
+
+EngineSelection::~EngineSelection()
+{
+    if (modesListener_)
+        RemoveSpeechdModesListener(modesListener_);
+}
+
+// The index whose mode is to be selected: EngineList's selection, or without
+// the list the stored index when it is listed.
+int EngineSelection::WantedIndex() const
+{
+    if (list_)
+        return list_->currentIndex();
+    const int stored = StoredIndex();
+    return stored >= 0 && stored < listedModes_ ? stored : -1;
+}
+
 // More modes became known (the speech service's, listed in the background):
 // they are appended, so the indexes of the items already there stay put.
-void AppendLateModes()
+void EngineSelection::AppendLateModes()
 {
-    if (!SpeechObjects.ModeEnumerator)
+    if (!speech_.ModeEnumerator)
         return;
-    ITTSEnum &modes = *SpeechObjects.ModeEnumerator;
+    ITTSEnum &modes = *speech_.ModeEnumerator;
     modes.Reset();
     QStringList names;
     TTSMODEINFO r;
     int count = 0;
     while (modes.Next(1, &r) == 1) {
-        if (count >= ListedModes)
+        if (count >= listedModes_)
             names.append(r.szModeName);
         ++count;
     }
     if (names.isEmpty())
         return;
-    ListedModes = count;
-    QComboBox *list = AppState.EngineListWindow;
+    listedModes_ = count;
+    QComboBox *const list = list_;
     if (!list)
         return;
     list->addItems(names);
     // The stored choice was not listed at start-up; now that it is, it is used,
     // unless a reading is under way.
     const int stored = StoredIndex();
-    if (list->currentIndex() == -1 && stored < count && !AppState.Speaking && SpeechObjects.Engine) {
+    if (list->currentIndex() == -1 && stored < count && !AppState.Speaking && speech_.Engine) {
         list->setCurrentIndex(stored);
         if (!ChangeEngineMode())
-            list->setCurrentIndex(ModeInUse);
+            list->setCurrentIndex(modeInUse_);
     }
 }
 
-} // namespace
-
-void SetModeEnumeratorFactory(std::function<std::unique_ptr<ITTSEnum>()> factory)
+bool EngineSelection::CreateAudioDestination()
 {
-    EnumeratorFactory() = factory ? std::move(factory) : CreateModeEnumerator;
+    speech_.AudioDestination.reset();
+    speech_.AudioDestination = TAudioDestination::Connect();
+    return speech_.AudioDestination != nullptr;
 }
 
-bool CreateAudioDestination()
+bool EngineSelection::FillEngineList()
 {
-    SpeechObjects.AudioDestination.reset();
-    SpeechObjects.AudioDestination = TAudioDestination::Connect();
-    return SpeechObjects.AudioDestination != nullptr;
-}
-
-bool FillEngineList()
-{
-    SpeechObjects.ModeEnumerator.reset();
-    SpeechObjects.ModeEnumerator = EnumeratorFactory()();
-    if (!SpeechObjects.ModeEnumerator) {
-        SpeechObjects.AudioDestination.reset();
+    speech_.ModeEnumerator.reset();
+    speech_.ModeEnumerator = enumeratorFactory_();
+    if (!speech_.ModeEnumerator) {
+        speech_.AudioDestination.reset();
         return false;
     }
-    QComboBox *list = AppState.EngineListWindow;
-    ITTSEnum &modes = *SpeechObjects.ModeEnumerator;
+    QComboBox *const list = list_;
+    ITTSEnum &modes = *speech_.ModeEnumerator;
     modes.Reset();
     QStringList names;
     TTSMODEINFO r;
     while (modes.Next(1, &r) == 1)
         names.append(r.szModeName);
-    ListedModes = int(names.size());
+    listedModes_ = int(names.size());
     if (list) {
         list->clear();
         list->addItems(names);
         const int stored = StoredIndex();
         list->setCurrentIndex(stored >= 0 && stored < list->count() ? stored : -1);
     }
-    if (!ModesListener)
-        ModesListener = AddSpeechdModesListener(AppendLateModes);
+    if (!modesListener_)
+        modesListener_ = AddSpeechdModesListener([this] { AppendLateModes(); });
     return true;
 }
 
-bool SelectEngineMode()
+bool EngineSelection::SelectEngineMode()
 {
-    if (!SpeechObjects.ModeEnumerator)
+    if (!speech_.ModeEnumerator)
         return false;
     // The whole index is used: counting the calls in a single byte would pick
     // a wrong mode once more than 255 are listed.
-    SpeechObjects.SelectedMode = std::make_unique<TTSMODEINFO>();
+    speech_.SelectedMode = std::make_unique<TTSMODEINFO>();
     int index = -1;
-    const bool found = FindMode(*SpeechObjects.ModeEnumerator, WantedIndex(), *SpeechObjects.SelectedMode, index);
-    SpeechObjects.EngineAttributes = nullptr;   // belongs to the engine released next
-    SpeechObjects.Engine.reset();
+    const bool found = FindMode(*speech_.ModeEnumerator, WantedIndex(), *speech_.SelectedMode, index);
+    speech_.EngineAttributes = nullptr;   // belongs to the engine released next
+    speech_.Engine.reset();
     if (found)
-        SpeechObjects.Engine = SpeechObjects.ModeEnumerator->Select(SpeechObjects.SelectedMode->gModeID,
-                                                                    SpeechObjects.AudioDestination.get());
-    if (!SpeechObjects.Engine) {
-        SpeechObjects.AudioDestination.reset();
-        SpeechObjects.ModeEnumerator.reset();
-        ModeInUse = -1;
+        speech_.Engine = speech_.ModeEnumerator->Select(speech_.SelectedMode->gModeID,
+                                                                    speech_.AudioDestination.get());
+    if (!speech_.Engine) {
+        speech_.AudioDestination.reset();
+        speech_.ModeEnumerator.reset();
+        modeInUse_ = -1;
         return false;
     }
-    ModeInUse = index;
+    modeInUse_ = index;
     return true;
 }
 
-bool RegisterNotifySink()
+bool EngineSelection::RegisterNotifySink()
 {
-    if (!SpeechObjects.Engine)
+    if (!speech_.Engine)
         return false;
-    SpeechObjects.NotifySink = std::make_unique<TTSNotifySink>();
-    SpeechObjects.SinkKey = 0;
-    SpeechObjects.Engine->Register(SpeechObjects.NotifySink.get(), &SpeechObjects.SinkKey);
+    speech_.NotifySink = sinkFactory_ ? sinkFactory_() : nullptr;
+    if (!speech_.NotifySink)
+        return false;
+    speech_.SinkKey = 0;
+    speech_.Engine->Register(speech_.NotifySink.get(), &speech_.SinkKey);
     return true;
 }
 
-bool AttachAttributes()
+bool EngineSelection::AttachAttributes()
 {
-    if (!SpeechObjects.Engine)
+    if (!speech_.Engine)
         return false;
-    SpeechObjects.EngineAttributes = SpeechObjects.Engine->QueryAttributes();
-    return SpeechObjects.EngineAttributes != nullptr;
+    speech_.EngineAttributes = speech_.Engine->QueryAttributes();
+    return speech_.EngineAttributes != nullptr;
 }
 
-bool SetUpSpeech()
+bool EngineSelection::SetUpSpeech()
 {
-    return AppState.ComInitialized && CreateAudioDestination() && FillEngineList() && SelectEngineMode()
+    return CreateAudioDestination() && FillEngineList() && SelectEngineMode()
            && RegisterNotifySink() && AttachAttributes();
 }
 
-bool ChangeEngineMode()
+bool EngineSelection::ChangeEngineMode()
 {
     // Everything new is made ready first; only then does it replace what is in
     // use, so a mode that cannot speak leaves the previous one working.
-    if (!SpeechObjects.ModeEnumerator)
+    if (!speech_.ModeEnumerator)
         return false;
     auto audio = TAudioDestination::Connect();
     if (!audio)
         return false;
     TTSMODEINFO record;
     int index = -1;
-    if (!FindMode(*SpeechObjects.ModeEnumerator, WantedIndex(), record, index))
+    if (!FindMode(*speech_.ModeEnumerator, WantedIndex(), record, index))
         return false;
-    auto engine = SpeechObjects.ModeEnumerator->Select(record.gModeID, audio.get());
+    auto engine = speech_.ModeEnumerator->Select(record.gModeID, audio.get());
     if (!engine)
         return false;
-    SpeechObjects.EngineAttributes = nullptr;
-    if (SpeechObjects.Engine)
-        SpeechObjects.Engine->UnRegister(SpeechObjects.SinkKey);
-    SpeechObjects.Engine = std::move(engine);
-    SpeechObjects.AudioDestination = std::move(audio);
-    SpeechObjects.SelectedMode = std::make_unique<TTSMODEINFO>(record);
-    ModeInUse = index;
+    speech_.EngineAttributes = nullptr;
+    if (speech_.Engine)
+        speech_.Engine->UnRegister(speech_.SinkKey);
+    speech_.Engine = std::move(engine);
+    speech_.AudioDestination = std::move(audio);
+    speech_.SelectedMode = std::make_unique<TTSMODEINFO>(record);
+    modeInUse_ = index;
     RegisterNotifySink();
     AttachAttributes();
     return true;
 }
 
-void ReleaseSpeech()
+void EngineSelection::ReleaseSpeech()
 {
     if (!AppState.SpeechAvailable)
         return;
-    MainWindowProc(18);   // stop reading
-    if (SpeechObjects.Engine)
-        SpeechObjects.Engine->AudioReset();
-    SpeechObjects.EngineAttributes = nullptr;
-    if (SpeechObjects.Engine)
-        SpeechObjects.Engine->UnRegister(SpeechObjects.SinkKey);
-    SpeechObjects.Engine.reset();
-    SpeechObjects.NotifySink.reset();
-    SpeechObjects.ModeEnumerator.reset();
-    if (ModesListener) {
-        RemoveSpeechdModesListener(ModesListener);
-        ModesListener = 0;
+    Send(Command::StopReading);
+    if (speech_.Engine)
+        speech_.Engine->AudioReset();
+    speech_.EngineAttributes = nullptr;
+    if (speech_.Engine)
+        speech_.Engine->UnRegister(speech_.SinkKey);
+    speech_.Engine.reset();
+    speech_.NotifySink.reset();
+    speech_.ModeEnumerator.reset();
+    if (modesListener_) {
+        RemoveSpeechdModesListener(modesListener_);
+        modesListener_ = 0;
     }
-    if (AppState.EngineListWindow)
-        AppState.EngineListWindow->clear();
-    ListedModes = 0;
-    ModeInUse = -1;
-    SpeechObjects.SelectedMode.reset();
-    SpeechObjects.AudioDestination.reset();
-    AppState.ComInitialized = false;
-}
-
-int ModeIndexInUse()
-{
-    return ModeInUse;
+    if (list_)
+        list_->clear();
+    listedModes_ = 0;
+    modeInUse_ = -1;
+    speech_.SelectedMode.reset();
+    speech_.AudioDestination.reset();
 }

@@ -1,37 +1,38 @@
 #include "reading/InterfaceSpeech.h"
-#include "shell/ToolTipText.h"
-#include "encodings/CodePages.h"
 #include "core/AppState.h"
+#include "core/DocumentState.h"
+#include "encodings/CodePages.h"
 #include "speech/SpeakString.h"
 #include "speech/SpeechObjects.h"
 
-namespace {
-
-void CutOffSpeech()
+InterfaceSpeech::InterfaceSpeech(SpeechObjects &speech, const DocumentState &document)
+    : speech_(speech), document_(document)
 {
-    if (SpeechObjects.Engine)
-        SpeechObjects.Engine->AudioReset();
 }
 
-void Say(const QString &text)
+void InterfaceSpeech::CutOffSpeech()
+{
+    if (speech_.Engine)
+        speech_.Engine->AudioReset();
+}
+
+void InterfaceSpeech::Say(const QString &text)
 {
     // SpeakString takes text in the document's code page.
-    SpeakString(FromWin1251(UnicodeToWin1251(text), AppState.CurrentEncoding));
+    const Encoding e = document_.CurrentEncoding();
+    SpeakString(speech_, FromWin1251(UnicodeToWin1251(text), e), e);
 }
 
-} // namespace
-
-void SpeakToolTip(int command)
+void InterfaceSpeech::SpeakToolTip(const QString &spokenTip)
 {
     if (AppState.Speaking)
         return;
     CutOffSpeech();
-    const QString text = SpokenTipText(command);
-    if (AppState.SpeechAvailable && AppState.SpeakHint && !text.isEmpty())
-        Say(text);
+    if (AppState.SpeechAvailable && AppState.SpeakHint && !spokenTip.isEmpty())
+        Say(spokenTip);
 }
 
-void SpeakStatusWord(const QString &word)
+void InterfaceSpeech::SpeakStatusWord(const QString &word)
 {
     if (AppState.Speaking || !AppState.SpeakText)
         return;

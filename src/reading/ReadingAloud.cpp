@@ -1,52 +1,64 @@
 #include "reading/ReadingAloud.h"
-#include "reading/RecordingControl.h"
 #include "core/AppState.h"
+#include "core/DocumentState.h"
+#include "core/UiHost.h"
+#include "editor/EditorControl.h"
+#include "encodings/CodePages.h"
 #include "reading/Portions.h"
-#include "reading/ReadingStatus.h"
-#include "reading/ReadingView.h"
 #include "reading/SilentText.h"
 #include "speech/SpeakString.h"
 #include "speech/SpeechObjects.h"
 
-#include <QCoreApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QMimeData>
 
-qsizetype NextStart = 0;
-PortionRange LastPortion;
-std::function<void()> StopRecordingWithReading = StopRecording;
-
-namespace {
-
-// Sound of the engine is playing: an AudioStart came without its AudioStop.
-bool Sounding = false;
-// An AudioReset cut off sound that was playing, so its AudioStop is still on
-// its way; it belongs to the stopped reading, not to a reading begun since.
-bool StaleStopPending = false;
-// Moves on with every reading and every end of one, so a skipped portion's
-// queued continuation cannot act on a later reading.
-quint64 ReadingGeneration = 0;
-
-qsizetype NextPortionInEditor(qsizetype start)
+ReadingAloud::ReadingAloud(EditorControl &editor, const DocumentState &document, SpeechObjects &speech,
+                           UiHost &host)
+    : editor_(editor), document_(document), speech_(speech), host_(host), view_(editor, document)
 {
-    return NextPortion(ReadingTextLength(), start, ReadingText);
+}
+
+qsizetype ReadingAloud::NextPortionInEditor(qsizetype start) const
+{
+    return NextPortion(view_.ReadingTextLength(), start,
+                       [this](qsizetype from, qsizetype to) { return view_.ReadingText(from, to); });
 }
 
 // Where the caret goes: past the blanks the portion begins with, but never
 // past its last character.
-qsizetype LeadingBlanks(const QString &portion)
+qsizetype ReadingAloud::LeadingBlanks(const QString &portion) const
 {
     qsizetype n = 0;
-    while (n + 1 < portion.size() && IsBlankInEditor(portion.at(n)))
+    while (n + 1 < portion.size() && view_.IsBlankInEditor(portion.at(n)))
         ++n;
     return n;
 }
 
-// The AudioStop of a document reading: the next portion, or the end.
-void AdvanceReading()
+void ReadingAloud::SetSpeaking(bool speaking)
 {
-    const qsizetype s = NextStart;
+    AppState.Speaking = speaking;
+    editor_.SetLocked(speaking);
+}
+
+void ReadingAloud::ShowReadingStatus(const QString &text)
+{
+    host_.SetStatusPart(StatusPart::Activity, text);
+}
+
+QString ReadingAloud::ReadingStatusText() const
+{
+    const QString mode = speech_.SelectedMode ? speech_.SelectedMode->szModeName : QString();
+    return QStringLiteral(" Читает:  ") + mode;
+}
+
+// The AudioStop of a document reading: the next portion, or the end.
+void ReadingAloud::AdvanceReading()
+{
+    const qsizetype s = nextStart_;
     const qsizetype e = NextPortionInEditor(s);
-    NextStart = e;
+    nextStart_ = e;
     if (e == s)
         EndReading();
     else
@@ -55,33 +67,31 @@ void AdvanceReading()
 
 // A portion with nothing to pronounce goes on at once, as if its silence had
 // been played, instead of a round trip through the engine.
-void SkipSilentPortion()
+void ReadingAloud::SkipSilentPortion()
 {
-    const quint64 generation = ReadingGeneration;
+    const quint64 generation = readingGeneration_;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [generation] {
-            if (generation == ReadingGeneration && AppState.Speaking && !AppState.ReadingClipboard)
+        this,
+        [this, generation] {
+            if (generation == readingGeneration_ && AppState.Speaking && !AppState.ReadingClipboard)
                 AdvanceReading();
         },
         Qt::QueuedConnection);
 }
 
-} // namespace
-
-void StartReading()
+void ReadingAloud::StartReading()
 {
     if (AppState.Speaking)
         return;
     // Without an engine nothing would ever end the reading.
-    if (!SpeechObjects.Engine)
+    if (!speech_.Engine)
         return;
-    AppState.Speaking = true;
-    ++ReadingGeneration;
-    const qsizetype s = ReadingSelectionStart();
-    LastPortion = {s, s};
+    SetSpeaking(true);
+    ++readingGeneration_;
+    const qsizetype s = view_.ReadingSelectionStart();
+    lastPortion_ = {s, s};
     const qsizetype e = NextPortionInEditor(s);
-    NextStart = e;
+    nextStart_ = e;
     if (e == s) {
         if (!StopReading())
             EndReading();
@@ -90,63 +100,78 @@ void StartReading()
     }
 }
 
-void ShowAndSpeakPortion(qsizetype s, qsizetype e)
+void ReadingAloud::ShowAndSpeakPortion(qsizetype s, qsizetype e)
 {
-    SetReadingReadOnly(true);
-    const QString portion = ReadingText(s, e);
-    ShowPortionHighlight(s, e);
-    const QByteArray spoken = SpokenForm(ReadingBytes(portion));
-    if (SpeechObjects.Engine && IsSilentText(spoken))
+    view_.SetReadingReadOnly(true);
+    const QString portion = view_.ReadingText(s, e);
+    view_.ShowPortionHighlight(s, e);
+    // The portion's bytes are in the document's code page (ReadingBytes).
+    const QByteArray spoken = SpokenForm(view_.ReadingBytes(portion), document_.CurrentEncoding());
+    if (speech_.Engine && IsSilentText(spoken))
         SkipSilentPortion();
     else
-        SendToEngine(spoken);
-    LastPortion = {s, e};
-    PlaceReadingCaret(s + LeadingBlanks(portion));
-    HoldCaretOnLine(AppState.Delta);
-    PostPositionUpdate();
+        SendToEngine(speech_, spoken);
+    lastPortion_ = {s, e};
+    view_.PlaceReadingCaret(s + LeadingBlanks(portion));
+    view_.HoldCaretOnLine(AppState.Delta);
+    view_.PostPositionUpdate();
 }
 
-void EndReading()
+void ReadingAloud::EndReading()
 {
-    SetReadingReadOnly(false);
-    ShowPortionHighlight(0, 0);
+    view_.SetReadingReadOnly(false);
+    view_.ShowPortionHighlight(0, 0);
     ShowReadingStatus(QString());
-    AppState.Speaking = false;
+    SetSpeaking(false);
     AppState.ReadingClipboard = false;
-    ++ReadingGeneration;
-    if (AppState.Recording && StopRecordingWithReading)
-        StopRecordingWithReading();
+    ++readingGeneration_;
+    if (AppState.Recording && recordingStop_)
+        recordingStop_();
 }
 
-bool StopReading()
+bool ReadingAloud::StopReading()
 {
-    ITTSCentral *engine = SpeechObjects.Engine.get();
+    ITTSCentral *engine = speech_.Engine.get();
     if (!engine)
         return false;
-    const bool wasSounding = Sounding;
+    const bool wasSounding = sounding_;
     if (!engine->AudioReset())
         return false;
     if (wasSounding)
-        StaleStopPending = true;
+        staleStopPending_ = true;
     EndReading();
     return true;
 }
 
-void ReadingAudioStart()
+void ReadingAloud::ReadClipboard()
 {
-    Sounding = true;
+    if (!speech_.Engine || AppState.Speaking)
+        return;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return;
+    // Clipboard text is Unicode here; the engine hears Windows-1251, and what
+    // that page cannot hold becomes "?". No document code page is involved.
+    const bool accepted = SendToEngine(speech_, SpokenForm1251(UnicodeToWin1251(data->text())));
+    AppState.ReadingClipboard = accepted;
+    SetSpeaking(accepted);
+}
+
+void ReadingAloud::AudioStart()
+{
+    sounding_ = true;
     // Sound of new text: whatever a reset still owed has been delivered or
     // will not come.
-    StaleStopPending = false;
+    staleStopPending_ = false;
     if (!AppState.Recording)
         ShowReadingStatus(ReadingStatusText());
 }
 
-void ReadingAudioStop()
+void ReadingAloud::AudioStop()
 {
-    Sounding = false;
-    if (StaleStopPending) {
-        StaleStopPending = false;
+    sounding_ = false;
+    if (staleStopPending_) {
+        staleStopPending_ = false;
         if (!AppState.Speaking)
             ShowReadingStatus(QString());
         return;
@@ -157,7 +182,7 @@ void ReadingAudioStop()
     }
     if (AppState.ReadingClipboard) {
         AppState.ReadingClipboard = false;
-        AppState.Speaking = false;
+        SetSpeaking(false);
         ShowReadingStatus(QString());
         return;
     }

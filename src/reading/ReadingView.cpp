@@ -1,7 +1,8 @@
 #include "reading/ReadingView.h"
+#include "core/AppState.h"
+#include "core/DocumentState.h"
 #include "editor/EditorControl.h"
 #include "encodings/CodePages.h"
-#include "core/AppState.h"
 #include "reading/HoldOnLine.h"
 
 #include <QPlainTextEdit>
@@ -14,11 +15,6 @@ namespace {
 // (find results and the like) are left alone.
 constexpr int PortionHighlightProperty = QTextFormat::UserProperty + 0x4F52;
 
-EditorControl *Editor()
-{
-    return AppState.EditorWindow;
-}
-
 QColor SpeakColour()
 {
     const std::uint32_t c = AppState.SpeakColor;   // red in the lowest byte
@@ -27,22 +23,25 @@ QColor SpeakColour()
 
 } // namespace
 
-qsizetype ReadingTextLength()
+ReadingView::ReadingView(EditorControl &editor, const DocumentState &document)
+    : editor_(editor), document_(document)
 {
-    EditorControl *e = Editor();
-    return e ? qMax(0, e->Document()->characterCount() - 1) : 0;
 }
 
-qsizetype ReadingSelectionStart()
+qsizetype ReadingView::ReadingTextLength() const
 {
-    EditorControl *e = Editor();
-    return e ? e->TextCursor().selectionStart() : 0;
+    return qMax(0, editor_.Document()->characterCount() - 1);
 }
 
-QString ReadingText(qsizetype from, qsizetype to)
+qsizetype ReadingView::ReadingSelectionStart() const
 {
-    EditorControl *e = Editor();
-    if (!e || to <= from)
+    return editor_.TextCursor().selectionStart();
+}
+
+QString ReadingView::ReadingText(qsizetype from, qsizetype to) const
+{
+    const EditorControl *e = &editor_;
+    if (to <= from)
         return {};
     QTextCursor c(e->Document());
     c.setPosition(int(from));
@@ -50,34 +49,32 @@ QString ReadingText(qsizetype from, qsizetype to)
     return c.selectedText();
 }
 
-QByteArray ReadingBytes(const QString &shown)
+QByteArray ReadingView::ReadingBytes(const QString &shown) const
 {
-    EditorControl *e = Editor();
+    const EditorControl *e = &editor_;
     QString text = shown;
     // The editor holds a line break as one character; the engine hears the
     // break of a text file.
     text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
     text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
-    if (e && !e->IsRich())
+    if (!e->IsRich())
         return EncodeForDisplay(text, e->DisplayEncoding());
     // Rich text holds letters, not bytes: their Windows-1251 form, in the
     // document's code page as every spoken text is.
-    return FromWin1251(UnicodeToWin1251(text), AppState.CurrentEncoding);
+    return FromWin1251(UnicodeToWin1251(text), document_.CurrentEncoding());
 }
 
-bool IsBlankInEditor(QChar c)
+bool ReadingView::IsBlankInEditor(QChar c) const
 {
     const char16_t u = c.unicode();
     // Control bytes of a plain document show as their pictures U+2400..U+241F.
     return u <= 0x20 || u == QChar::ParagraphSeparator || u == QChar::LineSeparator
-           || (u >= 0x2400 && u <= 0x241F && Editor() && !Editor()->IsRich());
+           || (u >= 0x2400 && u <= 0x241F && !editor_.IsRich());
 }
 
-void SetReadingReadOnly(bool readOnly)
+void ReadingView::SetReadingReadOnly(bool readOnly)
 {
-    EditorControl *e = Editor();
-    if (!e)
-        return;
+    EditorControl *e = &editor_;
     e->SetReadOnly(readOnly);
     if (readOnly) {
         // Read-only views hide their caret; the reading shows where it is.
@@ -89,11 +86,9 @@ void SetReadingReadOnly(bool readOnly)
     }
 }
 
-void ShowPortionHighlight(qsizetype from, qsizetype to)
+void ReadingView::ShowPortionHighlight(qsizetype from, qsizetype to)
 {
-    EditorControl *e = Editor();
-    if (!e)
-        return;
+    EditorControl *e = &editor_;
     QList<QTextEdit::ExtraSelection> selections = e->ExtraSelections();
     selections.removeIf([](const QTextEdit::ExtraSelection &s) {
         return s.format.hasProperty(PortionHighlightProperty);
@@ -110,29 +105,24 @@ void ShowPortionHighlight(qsizetype from, qsizetype to)
     e->SetExtraSelections(selections);
 }
 
-void PlaceReadingCaret(qsizetype pos)
+void ReadingView::PlaceReadingCaret(qsizetype pos)
 {
-    EditorControl *e = Editor();
-    if (!e)
-        return;
+    EditorControl *e = &editor_;
     QTextCursor c = e->TextCursor();
     c.setPosition(int(pos));
     e->SetTextCursor(c);
 }
 
-void HoldCaretOnLine(int line)
+void ReadingView::HoldCaretOnLine(int line)
 {
-    EditorControl *e = Editor();
-    if (!e)
-        return;
+    EditorControl *e = &editor_;
     if (auto *p = qobject_cast<QPlainTextEdit *>(e->View()))
-        HoldCaretOnLine(p, line);
+        ::HoldCaretOnLine(p, line);
     else if (auto *r = qobject_cast<QTextEdit *>(e->View()))
-        HoldCaretOnLine(r, line);
+        ::HoldCaretOnLine(r, line);
 }
 
-void PostPositionUpdate()
+void ReadingView::PostPositionUpdate()
 {
-    if (EditorControl *e = Editor())
-        e->PostUpdatePosition();
+    editor_.PostUpdatePosition();
 }

@@ -1,38 +1,20 @@
 #include "reading/RecordingControl.h"
-#include "shell/StatusBar.h"
-#include "recording/BitrateTable.h"
-#include "recording/Stopwatch.h"
-#include "recording/Mp3Writer.h"
 #include "core/AppState.h"
-#include "shell/MainWindow.h"
-#include "shell/MainWindowProc.h"
-#include "core/SettingsCatalogue.h"
+#include "core/DocumentState.h"
+#include "core/MainThread.h"
+#include "core/Settings.h"
+#include "core/UiHost.h"
 #include "reading/ReadingAloud.h"
+#include "recording/BitrateTable.h"
+#include "recording/Id3Tag.h"
+#include "recording/Mp3Writer.h"
+#include "recording/Stopwatch.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
-
-#include <optional>
-#include <utility>
 
 namespace {
 
 constexpr std::int32_t StartupBufferCount = 4;
-
-// A replacement asked for while a capture was running, made when it ends.
-std::optional<std::pair<std::int32_t, std::int32_t>> PendingRecorder;
-// Why the capture ended early; shown in part 6 once the recording is over.
-QString InterruptionText;
-
-void SetRecordStatus(const QString &text);
-void SetRecordStatusLater(const QString &text);
-
-void ShowFailure(const QString &reason)
-{
-    QString text = reason;
-    text.remove(QLatin1Char('\r'));
-    SetRecordStatus(QStringLiteral(" Запись невозможна: ") + text);
-}
 
 void FillCaptureFormat(WAVEFORMATEX &f)
 {
@@ -45,79 +27,101 @@ void FillCaptureFormat(WAVEFORMATEX &f)
     f.nAvgBytesPerSec = 44100u * 2u * f.nChannels;
 }
 
-void ApplyPendingRecorder()
-{
-    if (!PendingRecorder)
-        return;
-    const auto [size, count] = *PendingRecorder;
-    PendingRecorder.reset();
-    delete AppState.Recorder;
-    AppState.Recorder = new TWR(size, count);
-}
-
 } // namespace
 
-void CreateRecordingObjects()
+QString FormatRecordProgress(std::int64_t bytes)
 {
-    // 24.
-    AppState.Stopwatch = new THRTimer;
-    StopRecordingWithReading = StopRecording;
-    // 25.
-    AppState.Mp3Buffer = ReadCatalogueDword("Mp3Buffer");
-    AppState.Recorder = new TWR(std::int32_t(AppState.Mp3Buffer * 1024), StartupBufferCount);
+    return QStringLiteral(" Идет запись: ") + QString::number(double(bytes) / 1024.0, 'f', 1)
+           + QStringLiteral(" Kb");
 }
 
-void FreeRecordingObjects()
+RecordingControl::RecordingControl(ReadingAloud &reading, const DocumentState &document, UiHost &host)
+    : reading_(reading), document_(document), host_(host), stopwatch_(std::make_unique<THRTimer>())
+{
+    reading_.SetRecordingStop([this] { StopRecording(); });
+    AppState.Mp3Buffer = Get<Setting::Mp3Buffer>();
+    recorder_ = std::make_unique<TWR>(std::int32_t(AppState.Mp3Buffer * 1024), StartupBufferCount);
+}
+
+RecordingControl::~RecordingControl()
 {
     // The capture is stopped and closed before the recorder goes, also when
     // stopping the reading did not end the recording.
     if (AppState.Recording)
         StopRecording();
-    PendingRecorder.reset();
-    delete AppState.Recorder;
-    AppState.Recorder = nullptr;
-    delete AppState.Stopwatch;
-    AppState.Stopwatch = nullptr;
+    reading_.SetRecordingStop({});
+    pendingRecorder_.reset();
+    recorder_.reset();
+    stopwatch_.reset();
 }
 
-void ReplaceRecorder(std::int32_t bufferSize, std::int32_t bufferCount)
+void RecordingControl::ShowFailure(const QString &reason)
 {
-    if (AppState.Recorder && AppState.Recorder->Opened) {
-        PendingRecorder = {bufferSize, bufferCount};
+    QString text = reason;
+    text.remove(QLatin1Char('\r'));
+    host_.SetStatusPart(StatusPart::Activity, QStringLiteral(" Запись невозможна: ") + text);
+}
+
+void RecordingControl::ApplyPendingRecorder()
+{
+    if (!pendingRecorder_)
         return;
-    }
-    PendingRecorder = {bufferSize, bufferCount};
+    const auto [size, count] = *pendingRecorder_;
+    pendingRecorder_.reset();
+    recorder_ = std::make_unique<TWR>(size, count);
+}
+
+void RecordingControl::ReplaceRecorder(std::int32_t bufferSize, std::int32_t bufferCount)
+{
+    pendingRecorder_ = {bufferSize, bufferCount};
+    if (recorder_ && recorder_->Opened)
+        return;
     ApplyPendingRecorder();
 }
 
-void StartRecording()
+void RecordingControl::StartRecording()
 {
     // One capture at a time.
     if (AppState.Recording)
         return;
-    if (!AppState.Stopwatch)
-        AppState.Stopwatch = new THRTimer;
     // A recorder that could not be built is built again: the sound server may
     // have come up since.
-    if (!AppState.Recorder || !AppState.Recorder->Ok) {
-        const std::int32_t size = AppState.Recorder ? AppState.Recorder->BufferSize
-                                                    : std::int32_t(AppState.Mp3Buffer * 1024);
-        const std::int32_t count = AppState.Recorder ? AppState.Recorder->BufferCount
-                                                     : StartupBufferCount;
-        delete AppState.Recorder;
-        AppState.Recorder = new TWR(size, count);
-        if (!AppState.Recorder->Ok) {
-            ShowFailure(AppState.Recorder->ErrorMsg);
+    if (!recorder_ || !recorder_->Ok) {
+        const std::int32_t size = recorder_ ? recorder_->BufferSize : std::int32_t(AppState.Mp3Buffer * 1024);
+        const std::int32_t count = recorder_ ? recorder_->BufferCount : StartupBufferCount;
+        recorder_.reset();
+        recorder_ = std::make_unique<TWR>(size, count);
+        if (!recorder_->Ok) {
+            ShowFailure(recorder_->ErrorMsg);
             return;
         }
     }
-    TWR &recorder = *AppState.Recorder;
-    InterruptionText.clear();
+    TWR &recorder = *recorder_;
+    interruptionText_.clear();
 
-    // 1.
+    // The job is a copy: the capture thread reads nothing else of the program.
+    RecordingJob job;
+    job.path = AppState.Mp3File;
+    job.bitrate = AppState.Bitrate;
+    job.title = Mp3Title(document_.CurrentFile());
+    job.checkTimeOut = AppState.CheckTimeOut;
+    job.recordTimeOut = AppState.RecordTimeOut;
+    job.stopwatch = stopwatch_.get();
+    // The capture thread ends before this object does (the recorder is ours),
+    // and a queued call to an object that has gone is dropped.
+    RecordingCallbacks callbacks;
+    callbacks.progress = [this](std::uint32_t bytes) {
+        QMetaObject::invokeMethod(this, [this, bytes] { ShowRecordProgress(bytes); }, Qt::QueuedConnection);
+    };
+    callbacks.timeUp = [] { Post(Command::StopReading); };
+    callbacks.interrupted = [this](const QString &reason) {
+        QMetaObject::invokeMethod(this, [this, reason] { RecordingInterrupted(reason); }, Qt::QueuedConnection);
+    };
+    recorder.SetJob(std::move(job), std::move(callbacks));
+
     FillCaptureFormat(*recorder.Format);
-    // 2. A capture that cannot start, or a file that cannot be begun, is said
-    // so at once rather than shown as a recording of nothing.
+    // A capture that cannot start, or a file that cannot be begun, is said so
+    // at once rather than shown as a recording of nothing.
     if (!recorder.Open()) {
         ShowFailure(recorder.ErrorMsg);
         return;
@@ -128,74 +132,60 @@ void StartRecording()
         ShowFailure(reason);
         return;
     }
-    // 4, before the capture starts rather than just after, so that the capture
-    // thread never reads the clock before it is set; opening is not counted.
-    AppState.Stopwatch->Start();
+    // The stopwatch starts before the capture rather than just after, so that
+    // the capture thread never reads the clock before it is set; opening is
+    // not counted.
+    stopwatch_->Start();
     if (!recorder.Start()) {
         ShowFailure(recorder.ErrorMsg);
         return;
     }
-    // 3.
     AppState.Recording = true;
-    // 5.
-    SetRecordStatus(QStringLiteral(" Идет запись: ") + QStringLiteral("0") + QStringLiteral(" Kb"));
-    // 6. The end of the reading, whatever ends it, ends the recording.
-    StopRecordingWithReading = StopRecording;
+    host_.SetStatusPart(StatusPart::Activity, QStringLiteral(" Идет запись: ") + QStringLiteral("0")
+                                                  + QStringLiteral(" Kb"));
+    // The end of the reading, whatever ends it, ends the recording.
+    reading_.SetRecordingStop([this] { StopRecording(); });
     if (AppState.SpeechAvailable)
-        StartReading();
+        reading_.StartReading();
 }
 
-void StopRecording()
+void RecordingControl::StopRecording()
 {
-    // 1. The blocks handed back are encoded, then the file is finished.
-    if (AppState.Recorder)
-        AppState.Recorder->Stop();
-    // 2.
+    // The blocks handed back are encoded, then the file is finished.
+    if (recorder_)
+        recorder_->Stop();
     AppState.Recording = false;
     ApplyPendingRecorder();
-    // 3. Posted, so it comes after the progress the last blocks posted.
-    SetRecordStatusLater(InterruptionText.isEmpty()
-                             ? QString()
-                             : QStringLiteral(" Запись прервана: ") + InterruptionText);
-    InterruptionText.clear();
+    // Posted, so it comes after the progress the last blocks posted.
+    SetRecordStatusLater(interruptionText_.isEmpty() ? QString()
+                                                     : QStringLiteral(" Запись прервана: ") + interruptionText_);
+    interruptionText_.clear();
 }
 
-void ShowRecordProgress(std::uint32_t bytes)
+void RecordingControl::ShowRecordProgress(std::uint32_t bytes)
 {
-    // Progress still queued from a recording that has ended must not bring its
-    // text back.
+    // Progress still queued from a recording that has ended must not bring
+    // its text back.
     if (!AppState.Recording)
         return;
-    if (AppState.MainWindow)
-        AppState.MainWindow->RecordProgress(bytes);
+    host_.SetStatusPart(StatusPart::Activity, FormatRecordProgress(bytes));
 }
 
-void RecordingInterrupted(const QString &reason)
+void RecordingControl::RecordingInterrupted(const QString &reason)
 {
     if (!AppState.Recording)
         return;
-    InterruptionText = reason;
+    interruptionText_ = reason;
     // The reading ends as on command 18, and its end ends the recording.
     if (AppState.Speaking)
-        MainWindowProc(18);
+        Send(Command::StopReading);
     if (AppState.Recording)
         StopRecording();
 }
 
-namespace {
-
-void SetRecordStatus(const QString &text)
-{
-    SetStatusPart(6, text);
-}
-
 // Queued behind everything the capture thread has posted so far.
-void SetRecordStatusLater(const QString &text)
+void RecordingControl::SetRecordStatusLater(const QString &text)
 {
-    QObject *context = AppState.StatusBarWindow ? static_cast<QObject *>(AppState.StatusBarWindow)
-                                                : QCoreApplication::instance();
-    if (context)
-        QMetaObject::invokeMethod(context, [text] { SetStatusPart(6, text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, text] { host_.SetStatusPart(StatusPart::Activity, text); }, Qt::QueuedConnection);
 }
-
-} // namespace

@@ -8,13 +8,13 @@ int TTSNotifySink::AttribChanged(int)
 
 int TTSNotifySink::AudioStart(std::uint64_t)
 {
-    ReadingAudioStart();
+    reading_.AudioStart();
     return 1;
 }
 
 int TTSNotifySink::AudioStop(std::uint64_t)
 {
-    ReadingAudioStop();
+    reading_.AudioStop();
     return 0;
 }
 

@@ -1,8 +1,6 @@
 #include "reading/VoiceControls.h"
 #include "core/AppState.h"
-#include "core/SettingsCatalogue.h"
-#include "core/SettingsStore.h"
-#include "shell/MediaBar.h"
+#include "core/Settings.h"
 #include "speech/SpeechObjects.h"
 #include "speech/SpeechVolume.h"
 
@@ -10,106 +8,122 @@
 
 namespace {
 
-const char *SettingOf(int slider)
+int Index(int slider)
 {
+    return std::clamp(slider - VoiceControls::SpeedSlider, 0, 2);
+}
+
+int StoredPosition(int slider)
+{
+    std::uint32_t p = 0;
     switch (slider) {
-    case TMediaBar::SpeedSlider: return "SpeedPosition";
-    case TMediaBar::VolumeSlider: return "VolumePosition";
-    default: return "PitchPosition";
+    case VoiceControls::SpeedSlider: p = Get<Setting::SpeedPosition>(); break;
+    case VoiceControls::VolumeSlider: p = Get<Setting::VolumePosition>(); break;
+    default: p = Get<Setting::PitchPosition>(); break;
     }
-}
-
-TMediaBar *Bar()
-{
-    return qobject_cast<TMediaBar *>(AppState.MediaBarDialog);
-}
-
-// The slider's position; without a MediaBar the stored one stands in.
-int Position(int slider)
-{
-    if (TMediaBar *bar = Bar())
-        return bar->Position(slider);
-    return int(std::min<std::uint32_t>(ReadCatalogueDword(SettingOf(slider)), 255));
+    return int(std::min<std::uint32_t>(p, 255));
 }
 
 void Store(int slider, int position)
 {
-    WriteSettingDword(QLatin1String(SettingOf(slider)), std::uint32_t(position));
-}
-
-void Put(int slider, int position)
-{
-    position = std::clamp(position, 0, 255);
-    if (TMediaBar *bar = Bar())
-        bar->SetPosition(slider, position);
-    else
-        Store(slider, position);   // keeps the position for the Apply that follows
-}
-
-void Apply(int slider)
-{
+    const auto p = std::uint32_t(position);
     switch (slider) {
-    case TMediaBar::SpeedSlider: ApplySpeed(); break;
-    case TMediaBar::VolumeSlider: ApplyVolume(); break;
-    default: ApplyPitch(); break;
+    case VoiceControls::SpeedSlider: Set<Setting::SpeedPosition>(p); break;
+    case VoiceControls::VolumeSlider: Set<Setting::VolumePosition>(p); break;
+    default: Set<Setting::PitchPosition>(p); break;
     }
 }
 
 } // namespace
 
-void ApplySpeed()
+VoiceControls::VoiceControls(SpeechObjects &speech) : speech_(speech)
 {
-    const int p = Position(TMediaBar::SpeedSlider);
-    if (AppState.SpeechAvailable && SpeechObjects.EngineAttributes)
-        SpeechObjects.EngineAttributes->SpeedSet(std::uint8_t(255 - p));
-    Store(TMediaBar::SpeedSlider, p);
+    for (int slider : {SpeedSlider, VolumeSlider, PitchSlider})
+        positions_[Index(slider)] = StoredPosition(slider);
 }
 
-void ApplyPitch()
+int VoiceControls::Position(int slider) const
 {
-    const int p = Position(TMediaBar::PitchSlider);
-    if (AppState.SpeechAvailable && SpeechObjects.EngineAttributes)
-        SpeechObjects.EngineAttributes->PitchSet(std::uint8_t(255 - p));
-    Store(TMediaBar::PitchSlider, p);
+    return positions_[Index(slider)];
 }
 
-void ApplyVolume()
+void VoiceControls::Put(int slider, int position)
+{
+    position = std::clamp(position, 0, 255);
+    positions_[Index(slider)] = position;
+    emit positionChanged(slider, position);
+}
+
+void VoiceControls::Apply(int slider)
+{
+    switch (slider) {
+    case SpeedSlider: ApplySpeed(); break;
+    case VolumeSlider: ApplyVolume(); break;
+    default: ApplyPitch(); break;
+    }
+}
+
+void VoiceControls::ApplySpeed()
+{
+    const int p = Position(SpeedSlider);
+    if (AppState.SpeechAvailable && speech_.EngineAttributes)
+        speech_.EngineAttributes->SpeedSet(std::uint8_t(255 - p));
+    Store(SpeedSlider, p);
+}
+
+void VoiceControls::ApplyPitch()
+{
+    const int p = Position(PitchSlider);
+    if (AppState.SpeechAvailable && speech_.EngineAttributes)
+        speech_.EngineAttributes->PitchSet(std::uint8_t(255 - p));
+    Store(PitchSlider, p);
+}
+
+void VoiceControls::ApplyVolume()
 {
     // The volume belongs to the program's own speech output, not to the whole
     // sound card: value v plays at v/255 of full scale.
-    const int p = Position(TMediaBar::VolumeSlider);
+    const int p = Position(VolumeSlider);
     SetSpeechVolume(std::uint8_t(255 - p));
-    Store(TMediaBar::VolumeSlider, p);
+    Store(VolumeSlider, p);
 }
 
-void ApplyStoredVoicePositions()
+void VoiceControls::SliderActed(int slider, int position)
 {
-    for (int slider : {TMediaBar::SpeedSlider, TMediaBar::VolumeSlider, TMediaBar::PitchSlider}) {
-        Put(slider, int(std::min<std::uint32_t>(ReadCatalogueDword(SettingOf(slider)), 255)));
+    positions_[Index(slider)] = std::clamp(position, 0, 255);
+    if (AppState.SpeechAvailable)
+        Apply(slider);
+}
+
+void VoiceControls::ApplyStoredVoicePositions()
+{
+    for (int slider : {SpeedSlider, VolumeSlider, PitchSlider}) {
+        Put(slider, StoredPosition(slider));
         Apply(slider);
     }
 }
 
-void StepVoiceSlider(int command)
+void VoiceControls::StepVoiceSlider(Command command)
 {
-    if (!AppState.SpeechAvailable || command < 100 || command > 105)
+    const int n = CommandNumber(command) - CommandNumber(Command::VolumeUp);
+    if (!AppState.SpeechAvailable || n < 0 || n > 5)
         return;
-    static constexpr int Sliders[] = {TMediaBar::VolumeSlider, TMediaBar::PitchSlider, TMediaBar::SpeedSlider};
-    const int slider = Sliders[(command - 100) / 2];
-    const int step = (command % 2 == 0) ? -10 : 10;
+    static constexpr int Sliders[] = {VolumeSlider, PitchSlider, SpeedSlider};
+    const int slider = Sliders[n / 2];
+    const int step = (n % 2 == 0) ? -10 : 10;
     Put(slider, Position(slider) + step);
     Apply(slider);
 }
 
-void SetVoiceFromMessage(int message, std::uint32_t lParam)
+void VoiceControls::SetVoiceFromMessage(int message, std::uint32_t lParam)
 {
     if (!AppState.SpeechAvailable)
         return;
     int slider = 0;
     switch (message) {
-    case UM_SET_VOLUME: slider = TMediaBar::VolumeSlider; break;
-    case UM_SET_SPEED: slider = TMediaBar::SpeedSlider; break;
-    case UM_SET_PITCH: slider = TMediaBar::PitchSlider; break;
+    case UM_SET_VOLUME: slider = VolumeSlider; break;
+    case UM_SET_SPEED: slider = SpeedSlider; break;
+    case UM_SET_PITCH: slider = PitchSlider; break;
     default: return;
     }
     // A track bar takes the low bits and clamps to its range.

@@ -1,12 +1,10 @@
-target_sources(ondravelix_core PRIVATE
+target_sources(ondravelix_reading PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EngineList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EngineSelection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HoldOnLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InterfaceSpeech.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Portions.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ReadClipboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReadingAloud.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ReadingStatus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReadingView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordingControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SilentText.cpp

@@ -1,6 +1,6 @@
 #include "recording/Id3Tag.h"
 #include "encodings/CodePages.h"
-#include "core/AppState.h"
+#include "core/DocumentState.h"
 
 #include <QFileInfo>
 

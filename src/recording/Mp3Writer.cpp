@@ -2,29 +2,15 @@
 #include "recording/BitrateTable.h"
 #include "recording/Stopwatch.h"
 #include "recording/Id3Tag.h"
-#include "reading/RecordingControl.h"
-#include "core/AppState.h"
-#include "shell/MainWindow.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QMetaObject>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-template <typename F> void PostToMainWindow(F &&f)
-{
-    QObject *target = AppState.MainWindow ? static_cast<QObject *>(AppState.MainWindow)
-                                          : QCoreApplication::instance();
-    if (target)
-        QMetaObject::invokeMethod(target, std::forward<F>(f), Qt::QueuedConnection);
-}
 
 QString SystemErrorText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
@@ -37,6 +23,12 @@ TWR::~TWR()
     // A device that never closed leaves the encoder and file to finish here.
     if (writing_)
         FinishFile();
+}
+
+void TWR::SetJob(RecordingJob job, RecordingCallbacks callbacks)
+{
+    job_ = std::move(job);
+    callbacks_ = std::move(callbacks);
 }
 
 void TWR::ProcessMessage(std::uint16_t msg, char *, std::int32_t, WAVEHDR *header)
@@ -69,8 +61,8 @@ void TWR::BeginFile()
     if (writing_)
         FinishFile();
 
-    // 1. The encoder configuration from the format index.
-    const RecordFormat format = FormatOfBitrate(std::atomic_ref(AppState.Bitrate).load());
+    // The encoder configuration from the format index.
+    const RecordFormat format = FormatOfBitrate(job_.bitrate);
     Mp3Config = BE_CONFIG{};
     Mp3Config.dwConfig = BE_CONFIG_LAME;
     Mp3Config.format.LHV1.dwStructVersion = 0;
@@ -80,11 +72,10 @@ void TWR::BeginFile()
     Mp3Config.format.LHV1.nMode = format.stereo ? BE_MP3_MODE_STEREO : BE_MP3_MODE_MONO;
     Mp3Config.format.LHV1.dwBitrate = format.kbps;
 
-    // 2.
     Mp3BytesWritten = 0;
     PostProgress(0);
 
-    // 3. Nothing is ever passed to an encoder that did not start.
+    // Nothing is ever passed to an encoder that did not start.
     Mp3Stream = 0;
     if (beInitStream(&Mp3Config, &Mp3ChunkSamples, &Mp3OutBufferSize, &Mp3Stream)
             != BE_ERR_SUCCESSFUL
@@ -95,8 +86,8 @@ void TWR::BeginFile()
     }
     Mp3OutBuffer.assign(Mp3OutBufferSize, 0);
 
-    // 4. The file replaces one of the same name without asking.
-    const QString path = AppState.Mp3File;
+    // The file replaces one of the same name without asking.
+    const QString path = job_.path;
     Mp3FileHandle = ::open(QFile::encodeName(path).constData(),
                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (Mp3FileHandle < 0) {
@@ -108,8 +99,8 @@ void TWR::BeginFile()
         return;
     }
 
-    // 5. The tag, titled after the document.
-    const QByteArray tag = Id3Tag(Mp3Title(AppState.CurrentFile));
+    // The tag, titled after the document.
+    const QByteArray tag = Id3Tag(job_.title);
     std::uint32_t written = 0;
     writing_ = true;
     if (!WriteOut(tag.constData(), std::uint32_t(tag.size()), written)) {
@@ -122,7 +113,7 @@ void TWR::BeginFile()
 
 void TWR::AppendBlock(const WAVEHDR &header)
 {
-    // 1-2. Whole chunks, then one shorter; nothing carries over to the next block.
+    // Whole chunks, then one shorter; nothing carries over to the next block.
     const std::uint32_t n = header.dwBytesRecorded;
     const std::uint32_t chunkBytes = 2 * Mp3ChunkSamples;
     for (std::uint32_t offset = 0; offset < n && !writeFailed_;) {
@@ -140,33 +131,28 @@ void TWR::AppendBlock(const WAVEHDR &header)
         Mp3BytesWritten += written;
         offset += chunk;
     }
-    // 3. Also for an empty block.
+    // Also for an empty block.
     PostProgress(Mp3BytesWritten);
-    // 4.
     CheckAutomaticStop();
 }
 
 void TWR::CheckAutomaticStop()
 {
-    // Written whole by the main thread at any time (the options dialog).
-    const bool check = std::atomic_ref(AppState.CheckTimeOut).load(std::memory_order_relaxed);
-    if (!check || !AppState.Stopwatch)
+    if (!job_.checkTimeOut || !job_.stopwatch)
         return;
-    const std::uint32_t limit = std::atomic_ref(AppState.RecordTimeOut).load(std::memory_order_relaxed);
-    if (AppState.Stopwatch->Elapsed() >= double(limit))
+    if (job_.stopwatch->Elapsed() >= double(job_.recordTimeOut))
         PostStopCommand();
 }
 
 void TWR::FinishFile()
 {
-    // 1. The flush is written but not counted.
+    // The flush is written but not counted.
     if (Mp3Stream) {
         Mp3OutBytes = 0;
         beDeinitStream(Mp3Stream, Mp3OutBuffer.data(), &Mp3OutBytes);
         std::uint32_t written = 0;
         if (!writeFailed_)
             WriteOut(Mp3OutBuffer.data(), Mp3OutBytes, written);
-        // 2.
         beCloseStream(Mp3Stream);
         Mp3Stream = 0;
     }
@@ -200,15 +186,18 @@ bool TWR::WriteOut(const void *data, std::uint32_t bytes, std::uint32_t &written
 
 void TWR::PostProgress(std::uint32_t bytes)
 {
-    PostToMainWindow([bytes] { ShowRecordProgress(bytes); });
+    if (callbacks_.progress)
+        callbacks_.progress(bytes);
 }
 
 void TWR::PostStopCommand()
 {
-    PostCommand(18);
+    if (callbacks_.timeUp)
+        callbacks_.timeUp();
 }
 
 void TWR::PostInterrupted(const QString &reason)
 {
-    PostToMainWindow([reason] { RecordingInterrupted(reason); });
+    if (callbacks_.interrupted)
+        callbacks_.interrupted(reason);
 }

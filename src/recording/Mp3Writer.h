@@ -2,12 +2,35 @@
 #include "recording/LameEncoder.h"
 #include "recording/WaveRecorder.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
-// The MP3 writer: on WIM_OPEN it starts the encoder, creates the file named by
-// Mp3File and writes the tag; every WIM_DATA block is encoded and appended and
+class THRTimer;
+
+// What one recording writes: handed to the writer before the capture opens,
+// so that its thread reads nothing of the rest of the program.
+struct RecordingJob {
+    QString path;                 // the MP3 file, replaced without asking
+    std::uint32_t bitrate = 17;   // index of the "Bitrate" table
+    QByteArray title;             // the tag's title, Windows-1251 bytes
+    bool checkTimeOut = false;    // the automatic stop
+    std::uint32_t recordTimeOut = 0;
+    const THRTimer *stopwatch = nullptr;   // started when the capture starts
+};
+
+// Where the writer's news go. Called on the capture thread: each only posts
+// onwards.
+struct RecordingCallbacks {
+    std::function<void(std::uint32_t bytes)> progress;
+    std::function<void()> timeUp;
+    std::function<void(const QString &reason)> interrupted;
+};
+
+// The MP3 writer: on WIM_OPEN it starts the encoder, creates the job's file
+// and writes the tag; every WIM_DATA block is encoded and appended and
 // the byte count reported; WIM_CLOSE flushes the encoder and closes the file.
 // All of its state lives on the capture thread; it reaches the window only by
 // posting.
@@ -20,14 +43,19 @@ public:
     void ProcessMessage(std::uint16_t msg, char *data, std::int32_t bufferSize,
                         WAVEHDR *header) override;
 
+    // The next recording's job and where its news go; main thread, while no
+    // capture runs.
+    void SetJob(RecordingJob job, RecordingCallbacks callbacks);
+    const RecordingJob &Job() const { return job_; }
+
     // Why the last WIM_OPEN could not begin a file; empty when it did. Valid
     // once Open has returned.
     QString OpenFailure() const { return openFailure_; }
 
 protected:
-    // UM_RECORD_PROGRESS with the bytes written so far.
+    // The bytes written so far.
     virtual void PostProgress(std::uint32_t bytes);
-    // Command 18: the time limit is reached.
+    // The time limit is reached.
     virtual void PostStopCommand();
     // The recording cannot go on (the sound server went away, the disk is full).
     virtual void PostInterrupted(const QString &reason);
@@ -48,6 +76,8 @@ private:
     int Mp3FileHandle = -1;
     std::uint32_t Mp3BytesWritten = 0;
 
+    RecordingJob job_;
+    RecordingCallbacks callbacks_;
     bool writing_ = false;       // between a successful WIM_OPEN and WIM_CLOSE
     bool writeFailed_ = false;   // a write failed: nothing more goes to the file
     QString openFailure_;

@@ -1,4 +1,4 @@
-target_sources(ondravelix_core PRIVATE
+target_sources(ondravelix_recording PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BitrateTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaptureStream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Id3Tag.cpp
@@ -8,9 +8,9 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/WaveInDevice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WaveRecorder.cpp
 )
-pkg_check_modules(RECPULSE REQUIRED IMPORTED_TARGET libpulse libpulse-simple)
-target_link_libraries(ondravelix_core PUBLIC PkgConfig::RECPULSE)
+# The capture from the sound server and the MP3 encoder.
+pkg_check_modules(RECPULSE REQUIRED IMPORTED_TARGET libpulse)
 find_library(MP3LAME_LIBRARY mp3lame REQUIRED)
 find_path(MP3LAME_INCLUDE_DIR lame/lame.h REQUIRED)
-target_include_directories(ondravelix_core PRIVATE ${MP3LAME_INCLUDE_DIR})
-target_link_libraries(ondravelix_core PUBLIC ${MP3LAME_LIBRARY})
+target_include_directories(ondravelix_recording PRIVATE ${MP3LAME_INCLUDE_DIR})
+target_link_libraries(ondravelix_recording PRIVATE PkgConfig::RECPULSE ${MP3LAME_LIBRARY})

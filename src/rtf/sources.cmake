@@ -1,4 +1,4 @@
-target_sources(ondravelix_core PRIVATE
+target_sources(ondravelix_rtf PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RichTextCodec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RtfCharsets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RtfCodePageTables.cpp

@@ -1,6 +1,6 @@
 #include "shell/Accelerators.h"
+#include "core/MainThread.h"
 #include "shell/CommandTable.h"
-#include "shell/MainWindowProc.h"
 #include "shell/MenuStates.h"
 
 #include <QHash>
@@ -16,7 +16,7 @@ const Table &Keys()
         Table k;
         for (const CommandInfo &c : CommandTable())
             for (QKeyCombination key : c.keys)
-                k.insert(key.toCombined(), c.number);
+                k.insert(key.toCombined(), CommandNumber(c.command));
         return k;
     }();
     return t;
@@ -35,26 +35,26 @@ Qt::Key LatinKeyOf(int key)
 
 } // namespace
 
-int AcceleratorCommand(QKeyCombination key)
+Command AcceleratorCommand(QKeyCombination key)
 {
-    return Keys().value(key.toCombined(), 0);
+    return CommandOf(Keys().value(key.toCombined(), 0));
 }
 
-int AcceleratorCommand(const QKeyEvent &event)
+Command AcceleratorCommand(const QKeyEvent &event)
 {
     Qt::KeyboardModifiers mods = event.modifiers()
                                  & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     int key = event.key();
     // Keypad digits are not the digit keys of Ctrl+0 … Ctrl+9.
     if ((event.modifiers() & Qt::KeypadModifier) && key >= Qt::Key_0 && key <= Qt::Key_9)
-        return 0;
+        return Command::None;
     if (key >= 0x400 && key <= 0x4FF)
         key = LatinKeyOf(key);
     return AcceleratorCommand(QKeyCombination(mods, Qt::Key(key)));
 }
 
-void RunAccelerator(int command)
+void RunAccelerator(TMainWindow &window, Command command)
 {
-    if (command && CommandEnabled(command))
-        MainWindowProc(command);
+    if (command != Command::None && CommandEnabled(window, command))
+        Send(command);
 }

@@ -1,51 +1,46 @@
 #include "shell/CommandLineActions.h"
+#include "core/MainThread.h"
+#include "core/Settings.h"
 #include "editor/DocumentFiles.h"
-#include "core/AppState.h"
-#include "shell/MainWindow.h"
-#include "shell/MainWindowProc.h"
-#include "core/SettingsStore.h"
-#include "shell/ShowWindowCommand.h"
 #include "reading/VoiceControls.h"
+#include "shell/MainWindow.h"
+#include "shell/ShowWindowCommand.h"
 
-void ReceiveFile(const QString &path)
+void ReceiveFile(TMainWindow &window, const QString &path)
 {
-    MainWindowProc(18);
-    if (!QuerySaveChanges())
+    Send(Command::StopReading);
+    DocumentFiles *files = window.Files();
+    if (!files || !files->QuerySaveChanges())
         return;
-    LoadDocument(path, path.contains(QStringLiteral(".rtf"), Qt::CaseSensitive) ? RichText : PlainText);
+    files->LoadDocument(path, path.contains(QStringLiteral(".rtf"), Qt::CaseSensitive) ? RichText : PlainText);
 }
 
-void PerformCommandLineAction(const CommandLineAction &action)
+void PerformCommandLineAction(TMainWindow &window, const CommandLineAction &action)
 {
-    TMainWindow *w = AppState.MainWindow;
-    if (!w)
-        return;
     using A = CommandLineAction;
     switch (action.kind) {
     case A::Command:
-        MainWindowProc(action.value);
+        Send(CommandOf(action.value));
         break;
     case A::SetSpeed:
-        SetVoiceFromMessage(UM_SET_SPEED, std::uint32_t(action.value));
+        window.SetSpeed(std::uint32_t(action.value));
         break;
     case A::SetVolume:
-        SetVoiceFromMessage(UM_SET_VOLUME, std::uint32_t(action.value));
+        window.SetVolume(std::uint32_t(action.value));
         break;
     case A::SetPitch:
-        SetVoiceFromMessage(UM_SET_PITCH, std::uint32_t(action.value));
+        window.SetPitch(std::uint32_t(action.value));
         break;
     case A::OpenFile:
-        ReceiveFile(action.path);
-        if (TMainWindow *now = AppState.MainWindow) {
-            ShowWindowCommand(*now, int(ReadSettingDword(QStringLiteral("ShowWindow"), 5)));
-            BringToFront(*now);
-        }
+        ReceiveFile(window, action.path);
+        ShowWindowCommand(window, int(Get<Setting::ShowWindow>()));
+        BringToFront(window);
         break;
     case A::Exit:
-        w->Destroy();
+        window.Destroy();
         break;
     case A::Activate:
-        BringToFront(*w);   // a window hidden in the tray stays hidden
+        BringToFront(window);   // a window hidden in the tray stays hidden
         break;
     case A::Help:
     case A::Version:

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Command.h"
+
 #include <QKeyCombination>
 #include <QString>
 #include <span>
@@ -15,7 +17,7 @@ enum CommandPlace : unsigned {
 };
 
 struct CommandInfo {
-    int number;
+    Command command;
     QString mainText;      // text in the main menu ("&" mnemonic, "\t" key name)
     QString contextText;   // text in the context menu
     QString trayText;      // text in the tray menu
@@ -26,7 +28,7 @@ struct CommandInfo {
 
 // Every command of the program, in number order.
 std::span<const CommandInfo> CommandTable();
-const CommandInfo *FindCommand(int number);
+const CommandInfo *FindCommand(Command command);
 
 // The main menu's text of a command, empty when it has none.
-QString MainMenuText(int number);
+QString MainMenuText(Command command);

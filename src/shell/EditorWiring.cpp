@@ -1,31 +1,36 @@
 #include "shell/EditorWiring.h"
+#include "core/AppState.h"
 #include "editor/EditorControl.h"
-#include "shell/StatusBar.h"
-#include "shell/StatusParts.h"
 #include "encodings/CodePageNames.h"
 #include "shell/Accelerators.h"
-#include "core/AppState.h"
+#include "shell/MainWindow.h"
+#include "shell/StatusParts.h"
 
 #include <QKeyEvent>
 #include <QMenu>
 
-void ConnectEditor()
+void ConnectEditor(TMainWindow &window)
 {
-    EditorControl *editor = AppState.EditorWindow;
+    EditorControl *editor = window.Editor();
     if (!editor)
         return;
+    TMainWindow *w = &window;
     editor->SetAcceleratorLookup([](const QKeyEvent &event) { return AcceleratorCommand(event); });
-    QObject::connect(editor, &EditorControl::commandRequested, editor, &RunAccelerator);
-    QObject::connect(editor, &EditorControl::updatePosition, editor, [] { UpdatePositionParts(); });
-    QObject::connect(editor, &EditorControl::overwriteModeChanged, editor, [] { UpdateInsertPart(); });
+    QObject::connect(editor, &EditorControl::commandRequested, editor,
+                     [w](Command command) { RunAccelerator(*w, command); });
+    QObject::connect(editor, &EditorControl::updatePosition, editor, [w] { UpdatePositionParts(*w); });
+    QObject::connect(editor, &EditorControl::overwriteModeChanged, editor, [w](bool on) {
+        AppState.OverwriteMode = on;
+        UpdateInsertPart(*w);
+    });
     // The display font is applied last on every load and new document: the
     // position parts follow then too, whichever way the document came.
-    QObject::connect(editor, &EditorControl::displayFontApplied, editor, [] {
-        SetStatusPart(4, CodePageLabel(AppState.CurrentEncoding));
-        UpdatePositionParts();
+    QObject::connect(editor, &EditorControl::displayFontApplied, editor, [w] {
+        w->SetStatusPart(StatusPart::CodePage, CodePageLabel(w->Document().CurrentEncoding()));
+        UpdatePositionParts(*w);
     });
-    QObject::connect(editor, &EditorControl::contextMenuRequested, editor, [](QPoint at) {
-        if (AppState.ContextMenu)
-            AppState.ContextMenu->popup(at);
+    QObject::connect(editor, &EditorControl::contextMenuRequested, editor, [w](QPoint at) {
+        if (QMenu *menu = w->ContextMenu())
+            menu->popup(at);
     });
 }

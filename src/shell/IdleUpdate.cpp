@@ -1,14 +1,15 @@
 #include "shell/IdleUpdate.h"
-#include "shell/ToolBar.h"
 #include "core/AppState.h"
+#include "editor/EditorControl.h"
 #include "shell/ClipboardState.h"
-#include "shell/EditorQueries.h"
+#include "shell/MainWindow.h"
+#include "shell/ToolBar.h"
 
 #include <QAction>
 
 namespace {
 
-void Enable(TToolBar *bar, int command, bool enabled)
+void Enable(TToolBar *bar, Command command, bool enabled)
 {
     if (QAction *a = bar->ButtonAction(command); a && a->isEnabled() != enabled)
         a->setEnabled(enabled);
@@ -16,18 +17,20 @@ void Enable(TToolBar *bar, int command, bool enabled)
 
 } // namespace
 
-void IdleUpdate()
+void IdleUpdate(TMainWindow &window)
 {
-    auto *bar = qobject_cast<TToolBar *>(AppState.ToolBarWindow);
+    TToolBar *bar = window.ToolBar();
     if (!bar)
         return;
-    Enable(bar, 3, ClipboardHasText());
-    const bool selection = EditorHasSelection();
-    Enable(bar, 1, selection);
-    Enable(bar, 2, selection);
-    const bool modified = EditorModified();
-    Enable(bar, 9, modified);
-    Enable(bar, 4, modified);
-    if (QAction *wrap = bar->ButtonAction(29); wrap && wrap->isChecked() != (AppState.RTFWordWrap == 0))
-        wrap->setChecked(AppState.RTFWordWrap == 0);
+    const EditorControl *editor = window.Editor();
+    Enable(bar, Command::Paste, ClipboardHasText());
+    const bool selection = editor && editor->TextCursor().hasSelection();
+    Enable(bar, Command::Cut, selection);
+    Enable(bar, Command::Copy, selection);
+    const bool modified = editor && editor->IsModified();
+    Enable(bar, Command::SaveDocument, modified);
+    Enable(bar, Command::Undo, modified);
+    const bool wrapped = AppState.RTFWordWrap == 0;
+    if (QAction *wrap = bar->ButtonAction(Command::WordWrap); wrap && wrap->isChecked() != wrapped)
+        wrap->setChecked(wrapped);
 }

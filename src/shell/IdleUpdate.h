@@ -1,5 +1,7 @@
 #pragma once
 
+class TMainWindow;
+
 // Runs whenever the event queue has run empty: keeps the tool bar's buttons
 // in step with the editor.
-void IdleUpdate();
+void IdleUpdate(TMainWindow &window);

@@ -2,11 +2,11 @@
 #include "shell/CommandLineActions.h"
 #include "shell/CommandLineMessage.h"
 
-QByteArray HandleInstanceMessage(const QByteArray &message)
+QByteArray HandleInstanceMessage(TMainWindow &window, const QByteArray &message)
 {
     const auto action = DecodeCommandLineMessage(message);
     if (!action)
         return "error";
-    PerformCommandLineAction(*action);
+    PerformCommandLineAction(window, *action);
     return "ok";
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
 
+class TMainWindow;
+
 // What a running instance does with one message from a second start.
 // Answers "ok" when the message was handled, "error" when it was refused.
-QByteArray HandleInstanceMessage(const QByteArray &message);
+QByteArray HandleInstanceMessage(TMainWindow &window, const QByteArray &message);

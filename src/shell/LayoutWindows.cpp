@@ -1,21 +1,19 @@
 #include "shell/LayoutWindows.h"
 #include "core/AppState.h"
 #include "shell/MainWindow.h"
+#include "shell/StatusBar.h"
 
-#include <QStatusBar>
-#include <QWidget>
+#include <QDockWidget>
 
-void LayoutWindows()
+void LayoutWindows(TMainWindow &window)
 {
-    if (!AppState.MainWindow)
-        return;
     // The main window's own layout places the bars and the editor; what is
     // decided here is whether MediaBar has a place at all.
-    if (QWidget *host = AppState.MediaBarHost) {
-        const bool shown = AppState.MediaBarVisible && AppState.SpeechAvailable && AppState.MediaBarDialog;
-        if (host->isVisibleTo(AppState.MainWindow) != shown)
+    if (QWidget *host = window.MediaBarHost()) {
+        const bool shown = AppState.MediaBarVisible && AppState.SpeechAvailable && window.MediaBar();
+        if (host->isVisibleTo(&window) != shown)
             host->setVisible(shown);
     }
-    if (AppState.StatusBarWindow)
-        AppState.StatusBarWindow->update();
+    if (TStatusBar *bar = window.StatusBar())
+        bar->update();
 }

@@ -1,31 +1,160 @@
 #include "shell/MainWindow.h"
-#include "editor/DocumentFiles.h"
-#include "shell/StatusBar.h"
-#include "shell/StatusFormat.h"
-#include "shell/StatusParts.h"
 #include "core/AppState.h"
-#include "shell/MainWindowProc.h"
-#include "shell/Shutdown.h"
+#include "core/MainThread.h"
+#include "core/Settings.h"
+#include "dialogs/DocumentPrompts.h"
+#include "dialogs/PickColor.h"
+#include "editor/DocumentFiles.h"
+#include "editor/EditorControl.h"
+#include "editor/EditorSetup.h"
+#include "encodings/CodePageNames.h"
+#include "platform/ProcessPriority.h"
+#include "platform/x11/KeyboardLayout.h"
+#include "reading/EngineList.h"
+#include "reading/InterfaceSpeech.h"
+#include "reading/ReadingAloud.h"
+#include "reading/RecordingControl.h"
+#include "reading/TTSNotifySink.h"
 #include "reading/VoiceControls.h"
+#include "shell/EditorWiring.h"
+#include "shell/MainWindowProc.h"
+#include "shell/MediaBar.h"
+#include "shell/MenuBuilder.h"
+#include "shell/MenuLayout.h"
+#include "shell/MenuStates.h"
+#include "shell/SettingsCopies.h"
+#include "shell/ShowBar.h"
+#include "shell/Shutdown.h"
+#include "shell/SpeechControls.h"
+#include "shell/StatusBar.h"
+#include "shell/StatusParts.h"
+#include "shell/ToolBar.h"
+#include "shell/ToolBarArrangement.h"
+#include "shell/ToolTipText.h"
+#include "shell/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSessionManager>
 
-TMainWindow::TMainWindow()
+TMainWindow::TMainWindow(EngineSelection::EnumeratorFactory modes) : modes_(std::move(modes))
 {
     setWindowTitle(QStringLiteral("Noname.txt - Ondravelix"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/ondravelix.svg")));
     resize(800, 600);
+    uiFont_ = QApplication::font("QMenu");
     // Logging out asks about the document as closing does; Cancel keeps the session.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager &manager) {
-        if (!manager.allowsInteraction())
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (!manager.allowsInteraction() || !files_)
             return;
-        const bool agreed = QuerySaveChanges();
+        const bool agreed = files_->QuerySaveChanges();
         manager.release();
         if (!agreed)
             manager.cancel();
     });
+}
+
+TMainWindow::~TMainWindow()
+{
+    SetCommandHandler({});
+}
+
+bool TMainWindow::CreateWindows()
+{
+    dispatcher_ = std::make_unique<CommandDispatcher>(*this);
+    SetCommandHandler([this](Command c) { dispatcher_->Dispatch(c); });
+    voice_ = std::make_unique<VoiceControls>(speech_);
+    interfaceSpeech_ = std::make_unique<InterfaceSpeech>(speech_, document_);
+
+    BuildMainMenu(menuBar());
+    statusBar_ = new TStatusBar(this);
+    setStatusBar(statusBar_);
+    CreateToolBar();
+    CreateEditor();
+    // The parts the editor's creation refreshes: position, keyboard, insert, code page.
+    UpdatePositionParts(*this);
+    UpdateKeyboardPart(*this);
+    UpdateInsertPart(*this);
+    SetStatusPart(StatusPart::CodePage, CodePageLabel(document_.CurrentEncoding()));
+    WatchKeyboardLayout([this] { UpdateKeyboardPart(*this); });
+    CheckCommandItems(menuBar(), Command::WordWrap, AppState.RTFWordWrap == 0);
+
+    contextMenu_ = BuildPopupMenu(ContextMenuLayout(), this);
+    trayMenu_ = BuildPopupMenu(TrayMenuLayout(), this);
+    ConnectMenuStates(*this);
+    return true;
+}
+
+void TMainWindow::CreateToolBar()
+{
+    toolBar_ = new TToolBar(this);
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+    toolBar_->SetButtons(LoadToolBarButtons());
+    connect(toolBar_, &TToolBar::toolTipShown, this,
+            [this](Command command) { interfaceSpeech_->SpeakToolTip(SpokenTipText(command)); });
+
+    engineCombo_ = new QComboBox(toolBar_);
+    engineCombo_->setObjectName(QStringLiteral("EngineList"));
+    engineCombo_->setFixedWidth(200);
+    engineCombo_->setFont(uiFont_);
+    engineCombo_->setFocusPolicy(Qt::ClickFocus);
+    toolBar_->SetEngineList(engineCombo_);
+
+    // MediaBar's place: a narrow column at the right, between the two bars.
+    mediaBarHost_ = new QDockWidget(this);
+    mediaBarHost_->setObjectName(QStringLiteral("MediaBarHost"));
+    mediaBarHost_->setTitleBarWidget(new QWidget(mediaBarHost_));
+    mediaBarHost_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    mediaBarHost_->setAllowedAreas(Qt::RightDockWidgetArea);
+    mediaBar_ = new TMediaBar(*voice_, *this, mediaBarHost_);
+    mediaBarHost_->setWidget(mediaBar_);
+    addDockWidget(Qt::RightDockWidgetArea, mediaBarHost_);
+    mediaBarHost_->hide();
+}
+
+void TMainWindow::CreateEditor()
+{
+    editor_ = ::CreateEditor(this, document_);
+    files_ = std::make_unique<DocumentFiles>(*editor_, document_, *this);
+    reading_ = std::make_unique<ReadingAloud>(*editor_, document_, speech_, *this);
+    ConnectEditor(*this);
+    // The title, the code-page part and the menus' marks follow the document.
+    connect(&document_, &DocumentState::encodingChanged, this, [this](Encoding e) {
+        if (editor_)
+            editor_->SetCodePage(e);
+    });
+}
+
+void TMainWindow::SetUpSpeech()
+{
+    engines_ = std::make_unique<EngineSelection>(
+        speech_, [this] { return std::make_unique<TTSNotifySink>(*reading_); }, modes_);
+    engines_->SetEngineList(engineCombo_);
+    if (engineCombo_)
+        engineList_ = std::make_unique<EngineList>(*engineCombo_, *engines_, *this);
+    AppState.SpeechAvailable = engines_->SetUpSpeech();
+    if (!AppState.SpeechAvailable)
+        RemoveSpeechControls(*this);
+}
+
+void TMainWindow::ApplyStartupSettings()
+{
+    LoadHotkeyCopies();
+    LoadBarCopies();
+    ShowBar(*this, AppState.MediaBarVisible, Command::ToggleMediaBar, mediaBarHost_);
+    ShowBar(*this, AppState.ToolBarVisible, Command::ToggleToolBar, toolBar_);
+    ShowBar(*this, AppState.StatusBarVisible, Command::ToggleStatusBar, statusBar_);
+    LoadSettingsCopies();
+    ApplyProcessPriority(AppState.Priority);
+    // The voice sliders from their settings, applied whatever speech gave.
+    voice_->ApplyStoredVoicePositions();
+    RestoreWindowPlacement(*this, AppState.SaveWindowsPos);
+    // The stopwatch and the recorder of "Mp3Buffer" KB in 4 blocks.
+    recording_ = std::make_unique<RecordingControl>(*reading_, document_, *this);
 }
 
 void TMainWindow::Destroy()
@@ -33,34 +162,116 @@ void TMainWindow::Destroy()
     if (destroyed_)
         return;
     destroyed_ = true;
-    Shutdown();
+    Shutdown(*this);
     hide();
     QApplication::quit();
 }
 
+void TMainWindow::ReleaseRecording()
+{
+    recording_.reset();
+}
+
+void TMainWindow::ReleaseSpeech()
+{
+    if (AppState.SpeechAvailable && engines_)
+        engines_->ReleaseSpeech();
+}
+
+void TMainWindow::ReleaseWindows()
+{
+    // The bars and their children in a fixed order, their images with them,
+    // then the context and the tray menu, then the editor.
+    engineList_.reset();
+    auto release = [](auto *&widget) {
+        delete widget;
+        widget = nullptr;
+    };
+    release(engineCombo_);
+    release(mediaBar_);
+    release(statusBar_);
+    release(toolBar_);
+    release(mediaBarHost_);
+    release(contextMenu_);
+    release(trayMenu_);
+    reading_.reset();
+    files_.reset();
+    release(editor_);
+}
+
 void TMainWindow::UpdatePosition()
 {
-    UpdatePositionParts();
+    UpdatePositionParts(*this);
 }
 
 void TMainWindow::RecordProgress(qint64 bytesWritten)
 {
-    SetStatusPart(6, FormatRecordProgress(bytesWritten));
+    SetStatusPart(StatusPart::Activity, FormatRecordProgress(bytesWritten));
 }
 
 void TMainWindow::SetVolume(std::uint32_t value)
 {
-    SetVoiceFromMessage(UM_SET_VOLUME, value);
+    if (voice_)
+        voice_->SetVoiceFromMessage(VoiceControls::UM_SET_VOLUME, value);
 }
 
 void TMainWindow::SetSpeed(std::uint32_t value)
 {
-    SetVoiceFromMessage(UM_SET_SPEED, value);
+    if (voice_)
+        voice_->SetVoiceFromMessage(VoiceControls::UM_SET_SPEED, value);
 }
 
 void TMainWindow::SetPitch(std::uint32_t value)
 {
-    SetVoiceFromMessage(UM_SET_PITCH, value);
+    if (voice_)
+        voice_->SetVoiceFromMessage(VoiceControls::UM_SET_PITCH, value);
+}
+
+QWidget *TMainWindow::DialogParent()
+{
+    return this;
+}
+
+void TMainWindow::SetStatusPart(StatusPart part, const QString &text)
+{
+    if (statusBar_)
+        statusBar_->SetPart(int(part), text);
+}
+
+QString TMainWindow::StatusPartText(StatusPart part) const
+{
+    return statusBar_ ? statusBar_->Part(int(part)) : QString();
+}
+
+void TMainWindow::SetWindowTitle(const QString &title)
+{
+    setWindowTitle(title);
+}
+
+void TMainWindow::FocusEditor()
+{
+    if (editor_)
+        editor_->setFocus();
+}
+
+PromptAnswer TMainWindow::Ask(const QString &text, bool withCancel)
+{
+    return AskQuestion(this, text, withCancel);
+}
+
+void TMainWindow::ShowInformation(const QString &text)
+{
+    ShowMessage(this, text);
+}
+
+std::optional<FileChoice> TMainWindow::ChooseFile(bool save, const QString &proposed, std::uint32_t type)
+{
+    return ChooseDocumentFile(this, save, proposed, type);
+}
+
+QColor TMainWindow::PickColour(const QColor &initial)
+{
+    return PickColor(this, initial);
 }
 
 void TMainWindow::closeEvent(QCloseEvent *event)
@@ -71,7 +282,7 @@ void TMainWindow::closeEvent(QCloseEvent *event)
     }
     event->ignore();
     // The document is asked about first; Cancel keeps the program open.
-    if (!QuerySaveChanges())
+    if (files_ && !files_->QuerySaveChanges())
         return;
     Destroy();
 }
@@ -80,20 +291,4 @@ QMenu *TMainWindow::createPopupMenu()
 {
     // No menu of bars on a right click: the "&Вид" menu shows and hides them.
     return nullptr;
-}
-
-void PostCommand(int command)
-{
-    QMetaObject::invokeMethod(qApp, [command] { MainWindowProc(command); }, Qt::QueuedConnection);
-}
-
-void PostRecordProgress(qint64 bytesWritten)
-{
-    QMetaObject::invokeMethod(
-        qApp,
-        [bytesWritten] {
-            if (AppState.MainWindow)
-                AppState.MainWindow->RecordProgress(bytesWritten);
-        },
-        Qt::QueuedConnection);
 }

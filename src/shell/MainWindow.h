@@ -1,20 +1,79 @@
 #pragma once
+#include "core/DocumentState.h"
+#include "core/UiHost.h"
+#include "reading/EngineSelection.h"
+#include "speech/SpeechObjects.h"
+
+#include <QFont>
 #include <QMainWindow>
 #include <cstdint>
+#include <memory>
 
-// MainWindow: the frame that holds the bars and the editor. Closing it asks
-// about unsaved changes first; its end runs Shutdown.
-class TMainWindow : public QMainWindow {
+class CommandDispatcher;
+class DocumentFiles;
+class EditorControl;
+class EngineList;
+class InterfaceSpeech;
+class QComboBox;
+class QDockWidget;
+class QMenu;
+class ReadingAloud;
+class RecordingControl;
+class TMediaBar;
+class TStatusBar;
+class TToolBar;
+class VoiceControls;
+
+// MainWindow: the frame that holds the bars and the editor, and the owner of
+// every part of the running program. Closing it asks about unsaved changes
+// first; its end runs Shutdown. It is the UiHost of the parts below it.
+class TMainWindow : public QMainWindow, public UiHost {
     Q_OBJECT
 public:
-    TMainWindow();
+    // modes: where the speech modes come from; the system's engines unless a
+    // test gives its own.
+    explicit TMainWindow(EngineSelection::EnumeratorFactory modes = {});
+    ~TMainWindow() override;
+
+    // Start-up, in its order: the windows (main menu, status bar, tool bar
+    // with EngineList and MediaBar's place, editor, context and tray menus);
+    // then speech (without it the speech controls go); then the settings the
+    // run keeps (bars, copies, priority, sliders, placement, recorder).
+    // CreateWindows is false when a window cannot be made.
+    bool CreateWindows();
+    void SetUpSpeech();
+    void ApplyStartupSettings();
 
     // Ends the program at once, without asking about the document.
     void Destroy();
+    // Shutdown's steps that release what start-up made.
+    void ReleaseRecording();
+    void ReleaseSpeech();
+    void ReleaseWindows();
 
-    // The private messages. Other threads reach them only through a queued
-    // call (PostCommand, PostRecordProgress).
-    void UpdatePosition();                   // UM_UPDATE_POSITION
+    // The parts. The widgets and objects are null before start-up made them.
+    DocumentState &Document() { return document_; }
+    SpeechObjects &Speech() { return speech_; }
+    EditorControl *Editor() const { return editor_; }
+    TStatusBar *StatusBar() const { return statusBar_; }
+    TToolBar *ToolBar() const { return toolBar_; }
+    QComboBox *EngineListWindow() const { return engineCombo_; }
+    QDockWidget *MediaBarHost() const { return mediaBarHost_; }
+    TMediaBar *MediaBar() const { return mediaBar_; }
+    QMenu *ContextMenu() const { return contextMenu_; }
+    QMenu *TrayMenu() const { return trayMenu_; }
+    const QFont &UiFont() const { return uiFont_; }
+    DocumentFiles *Files() const { return files_.get(); }
+    ReadingAloud *Reading() const { return reading_.get(); }
+    InterfaceSpeech *Speaking() const { return interfaceSpeech_.get(); }
+    VoiceControls *Voice() const { return voice_.get(); }
+    EngineSelection *Engines() const { return engines_.get(); }
+    EngineList *EngineListControl() const { return engineList_.get(); }
+    RecordingControl *Recording() const { return recording_.get(); }
+    CommandDispatcher *Dispatcher() const { return dispatcher_.get(); }
+
+    // The private messages.
+    void UpdatePosition();                      // UM_UPDATE_POSITION
     void RecordProgress(qint64 bytesWritten);   // UM_RECORD_PROGRESS
     // UM_SET_VOLUME, UM_SET_SPEED, UM_SET_PITCH: the slider goes to value XOR
     // 255, so value is what is applied. Speech only.
@@ -22,14 +81,47 @@ public:
     void SetSpeed(std::uint32_t value);
     void SetPitch(std::uint32_t value);
 
+    // UiHost
+    QWidget *DialogParent() override;
+    void SetStatusPart(StatusPart part, const QString &text) override;
+    QString StatusPartText(StatusPart part) const override;
+    void SetWindowTitle(const QString &title) override;
+    void FocusEditor() override;
+    PromptAnswer Ask(const QString &text, bool withCancel) override;
+    void ShowInformation(const QString &text) override;
+    std::optional<FileChoice> ChooseFile(bool save, const QString &proposed, std::uint32_t type) override;
+    QColor PickColour(const QColor &initial) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     QMenu *createPopupMenu() override;
 
 private:
+    void CreateToolBar();
+    void CreateEditor();
+
+    EngineSelection::EnumeratorFactory modes_;
+    DocumentState document_;
+    SpeechObjects speech_;
+    QFont uiFont_;
+
+    // Children of the window, released by Shutdown in its order.
+    EditorControl *editor_ = nullptr;
+    TStatusBar *statusBar_ = nullptr;
+    TToolBar *toolBar_ = nullptr;
+    QComboBox *engineCombo_ = nullptr;
+    QDockWidget *mediaBarHost_ = nullptr;
+    TMediaBar *mediaBar_ = nullptr;
+    QMenu *contextMenu_ = nullptr;
+    QMenu *trayMenu_ = nullptr;
+
+    std::unique_ptr<VoiceControls> voice_;
+    std::unique_ptr<DocumentFiles> files_;
+    std::unique_ptr<ReadingAloud> reading_;
+    std::unique_ptr<InterfaceSpeech> interfaceSpeech_;
+    std::unique_ptr<EngineSelection> engines_;
+    std::unique_ptr<EngineList> engineList_;
+    std::unique_ptr<RecordingControl> recording_;
+    std::unique_ptr<CommandDispatcher> dispatcher_;
     bool destroyed_ = false;
 };
-
-// Queued from any thread: a command for MainWindowProc, the recorder's progress.
-void PostCommand(int command);
-void PostRecordProgress(qint64 bytesWritten);

@@ -1,40 +1,30 @@
 #include "shell/MainWindowProc.h"
+#include "core/AppState.h"
+#include "core/Settings.h"
+#include "core/SettingsCatalogue.h"
+#include "dialogs/EditDictionary.h"
+#include "dialogs/FontDialog.h"
+#include "editor/DisplayFont.h"
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
-#include "shell/LayoutWindows.h"
-#include "shell/ToolBar.h"
-#include "editor/DisplayFont.h"
-#include "dialogs/FontDialog.h"
-#include "dialogs/EditDictionary.h"
-#include "dialogs/PickColor.h"
 #include "editor/SetEncoding.h"
-#include "core/AppState.h"
-#include "shell/MainWindow.h"
-#include "core/SettingsCatalogue.h"
-#include "core/SettingsStore.h"
-#include "shell/ShowBar.h"
-#include "reading/RecordingControl.h"
-#include "speech/Dictionary.h"
 #include "reading/EngineList.h"
-#include "reading/ReadClipboard.h"
 #include "reading/ReadingAloud.h"
+#include "reading/RecordingControl.h"
 #include "reading/VoiceControls.h"
+#include "shell/LayoutWindows.h"
+#include "shell/MainWindow.h"
+#include "shell/ShowBar.h"
+#include "shell/StatusBar.h"
+#include "shell/ToolBar.h"
 
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QStatusBar>
 #include <QTextEdit>
-#include <QToolBar>
 
 namespace {
-
-void ToggleBar(bool &visible, int command, QWidget *window, const char *setting)
-{
-    visible = !visible;
-    ShowBar(visible, command, window);
-    WriteSettingDword(QLatin1String(setting), visible ? 1 : 0);
-}
 
 // Undo and redo of the editor's own history; not while a reading holds the text.
 void UndoRedo(EditorControl *editor, bool redo)
@@ -61,159 +51,212 @@ void Align(EditorControl *editor, Qt::Alignment alignment)
 
 } // namespace
 
-void MainWindowProc(int command)
+CommandDispatcher::CommandDispatcher(TMainWindow &window) : w_(window)
 {
-    TMainWindow *w = AppState.MainWindow;
-    if (!w)
-        return;
-    EditorControl *editor = AppState.EditorWindow;
-    switch (command) {
-    case 16:   // "&Читать текст файла"
-        if (AppState.SpeechAvailable)
-            StartReading();
-        break;
-    case 17:   // "Читать &буфер обмена"
-        if (AppState.SpeechAvailable && !AppState.ReadingClipboard)
-            ReadClipboard();
-        break;
-    case 18:   // "&Остановить чтение"
-        if (AppState.SpeechAvailable)
-            StopReading();
-        break;
-    case 1:   // Cut: Copy, then Delete, also when the copy put nothing on the clipboard
-        MainWindowProc(2);
-        MainWindowProc(6);
-        break;
-    case 2:
-        if (editor)
-            editor->Copy();
-        break;
-    case 3:
-        if (editor)
-            editor->Paste();
-        break;
-    case 6:
-        if (editor)
-            editor->Delete();
-        break;
-    case 51:
-        if (editor)
-            editor->SelectAll();
-        break;
-    case 7:
-        NewDocument();
-        break;
-    case 8:
-        if (QuerySaveChanges())
-            OpenDocument();
-        break;
-    case 9:
-        if (AppState.CurrentFile == NonameFile)
-            SaveDocumentAs();
+    AddEditing();
+    AddDocuments();
+    AddReading();
+    AddView();
+    AddWindow();
+}
+
+void CommandDispatcher::On(Command command, std::function<void()> handler)
+{
+    handlers_[CommandNumber(command)] = std::move(handler);
+}
+
+bool CommandDispatcher::Handles(Command command) const
+{
+    return handlers_.count(CommandNumber(command)) > 0;
+}
+
+void CommandDispatcher::Dispatch(Command command)
+{
+    // Commands without an action are ignored.
+    const auto it = handlers_.find(CommandNumber(command));
+    if (it != handlers_.end())
+        it->second();
+}
+
+void CommandDispatcher::AddEditing()
+{
+    On(Command::Cut, [this] {
+        // Copy, then Delete, also when the copy put nothing on the clipboard.
+        Dispatch(Command::Copy);
+        Dispatch(Command::Delete);
+    });
+    On(Command::Copy, [this] {
+        if (EditorControl *e = w_.Editor())
+            e->Copy();
+    });
+    On(Command::Paste, [this] {
+        if (EditorControl *e = w_.Editor())
+            e->Paste();
+    });
+    On(Command::Delete, [this] {
+        if (EditorControl *e = w_.Editor())
+            e->Delete();
+    });
+    On(Command::SelectAll, [this] {
+        if (EditorControl *e = w_.Editor())
+            e->SelectAll();
+    });
+    On(Command::Undo, [this] { UndoRedo(w_.Editor(), false); });
+    On(Command::Redo, [this] { UndoRedo(w_.Editor(), true); });
+    On(Command::AlignJustify, [this] { Align(w_.Editor(), Qt::AlignJustify); });
+    On(Command::AlignCentre, [this] { Align(w_.Editor(), Qt::AlignHCenter); });
+    On(Command::AlignLeft, [this] { Align(w_.Editor(), Qt::AlignLeft); });
+    On(Command::AlignRight, [this] { Align(w_.Editor(), Qt::AlignRight); });
+    On(Command::WordWrap, [this] {
+        if (AppState.SpeechAvailable && AppState.Speaking)
+            Dispatch(Command::StopReading);
+        if (EditorControl *e = w_.Editor())
+            ToggleWordWrap(*e);
+    });
+}
+
+void CommandDispatcher::AddDocuments()
+{
+    On(Command::NewDocument, [this] {
+        if (DocumentFiles *f = w_.Files())
+            f->NewDocument();
+    });
+    On(Command::OpenDocument, [this] {
+        if (DocumentFiles *f = w_.Files(); f && f->QuerySaveChanges())
+            f->OpenDocument();
+    });
+    On(Command::SaveDocument, [this] {
+        DocumentFiles *f = w_.Files();
+        if (!f)
+            return;
+        if (w_.Document().IsUnnamed())
+            f->SaveDocumentAs();
         else
-            SaveDocument();
-        break;
-    case 27:
-        SaveDocumentAs();
-        break;
-    case 19:
-    case 20:
-    case 21:
-        SetEncoding(Encoding(command - 19));
-        break;
-    case 23:
-        ChooseBackgroundColor();
-        break;
-    case 29:
-        ToggleWordWrap();
-        break;
-    case 56:
-    case 57:
-    case 58:
-        ChooseDisplayFont(command);
-        break;
-    case 64:
-        ChooseTextColor();
-        break;
-    case 4:   // "&Отменить"
-        UndoRedo(editor, false);
-        break;
-    case 5:   // the tool bar's redo button
-        UndoRedo(editor, true);
-        break;
-    case 52:
-        Align(editor, Qt::AlignJustify);
-        break;
-    case 53:
-        Align(editor, Qt::AlignHCenter);
-        break;
-    case 54:
-        Align(editor, Qt::AlignLeft);
-        break;
-    case 55:
-        Align(editor, Qt::AlignRight);
-        break;
-    case 35:   // "Начать &запись": only with Ctrl held, so that a stray click records nothing
-        if (AppState.SpeechAvailable && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
-            StartRecording();
-        break;
-    case 50:
-        EditDictionary();
-        break;
-    case 62: {   // "Цвет читаемого текста"
-        const QColor colour = PickColor(FromColorRef(ReadCatalogueDword("SpeakColor")));
+            f->SaveDocument();
+    });
+    On(Command::SaveDocumentAs, [this] {
+        if (DocumentFiles *f = w_.Files())
+            f->SaveDocumentAs();
+    });
+    for (Command c : {Command::CodePageWin1251, Command::CodePageDos866, Command::CodePageKoi8r}) {
+        On(c, [this, c] {
+            if (EditorControl *e = w_.Editor())
+                SetEncoding(*e, w_.Document(),
+                            Encoding(CommandNumber(c) - CommandNumber(Command::CodePageWin1251)));
+        });
+    }
+    On(Command::EditDictionary, [this] { EditDictionary(w_.DialogParent()); });
+}
+
+void CommandDispatcher::AddReading()
+{
+    On(Command::ReadDocument, [this] {
+        if (AppState.SpeechAvailable && w_.Reading())
+            w_.Reading()->StartReading();
+    });
+    On(Command::ReadClipboard, [this] {
+        if (AppState.SpeechAvailable && !AppState.ReadingClipboard && w_.Reading())
+            w_.Reading()->ReadClipboard();
+    });
+    On(Command::StopReading, [this] {
+        if (AppState.SpeechAvailable && w_.Reading())
+            w_.Reading()->StopReading();
+    });
+    On(Command::StartRecording, [this] {
+        // Only with Ctrl held, so that a stray click records nothing.
+        if (AppState.SpeechAvailable && w_.Recording()
+            && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
+            w_.Recording()->StartRecording();
+    });
+    for (Command c : {Command::VolumeUp, Command::VolumeDown, Command::PitchUp, Command::PitchDown,
+                      Command::SpeedUp, Command::SpeedDown}) {
+        On(c, [this, c] {
+            if (VoiceControls *v = w_.Voice())
+                v->StepVoiceSlider(c);
+        });
+    }
+    On(Command::OpenEngineList, [this] {
+        if (EngineList *list = w_.EngineListControl())
+            list->Open();
+    });
+}
+
+void CommandDispatcher::AddView()
+{
+    On(Command::BackgroundColour, [this] {
+        const QColor colour = w_.PickColour(FromColorRef(Get<Setting::RTFBackGround>()));
+        if (EditorControl *e = w_.Editor())
+            SetBackgroundColour(*e, colour);
+        else
+            Set<Setting::RTFBackGround>(ToColorRef(colour));
+    });
+    On(Command::TextColour, [this] {
+        const QColor colour = w_.PickColour(FromColorRef(Get<Setting::RTFTextColor>()));
+        Set<Setting::RTFTextColor>(ToColorRef(colour));
+        if (EditorControl *e = w_.Editor())
+            ApplyDisplayFont(*e, w_.Document());
+    });
+    On(Command::SpeakColour, [this] {
+        const QColor colour = w_.PickColour(FromColorRef(Get<Setting::SpeakColor>()));
         AppState.SpeakColor = ToColorRef(colour);
-        WriteSettingDword(QStringLiteral("SpeakColor"), AppState.SpeakColor);
-        break;
+        Set<Setting::SpeakColor>(AppState.SpeakColor);
+    });
+    for (Command c : {Command::FontWin1251, Command::FontDos866, Command::FontKoi8r}) {
+        On(c, [this, c] {
+            const Encoding e = Encoding(CommandNumber(c) - CommandNumber(Command::FontWin1251));
+            if (ChooseDisplayFont(e, w_.DialogParent()) && w_.Editor())
+                ApplyDisplayFont(*w_.Editor(), w_.Document());
+        });
     }
-    case 24:   // "&Справка": the tool bar's customise dialog
-        if (auto *bar = qobject_cast<TToolBar *>(AppState.ToolBarWindow))
+    On(Command::ToggleToolBar, [this] {
+        AppState.ToolBarVisible = !AppState.ToolBarVisible;
+        ShowBar(w_, AppState.ToolBarVisible, Command::ToggleToolBar, w_.ToolBar());
+        Set<Setting::ToolBar>(AppState.ToolBarVisible ? 1 : 0);
+    });
+    On(Command::ToggleMediaBar, [this] {
+        AppState.MediaBarVisible = !AppState.MediaBarVisible;
+        ShowBar(w_, AppState.MediaBarVisible, Command::ToggleMediaBar, w_.MediaBarHost());
+        Set<Setting::MediaBar>(AppState.MediaBarVisible ? 1 : 0);
+    });
+    On(Command::ToggleStatusBar, [this] {
+        AppState.StatusBarVisible = !AppState.StatusBarVisible;
+        ShowBar(w_, AppState.StatusBarVisible, Command::ToggleStatusBar, w_.StatusBar());
+        Set<Setting::StatusBar>(AppState.StatusBarVisible ? 1 : 0);
+    });
+    On(Command::Help, [this] {
+        // The tool bar's customise dialog.
+        if (TToolBar *bar = w_.ToolBar())
             bar->Customize();
-        break;
-    case 28:   // "Показать окно"
+    });
+}
+
+void CommandDispatcher::AddWindow()
+{
+    On(Command::ShowWindow, [this] {
         if (AppState.MinimizeToTray) {
-            w->show();
-            WriteSettingDword(QStringLiteral("ShowWindow"), 5);
+            w_.show();
+            Set<Setting::ShowWindow>(5);
         } else {
-            w->showNormal();
-            WriteSettingDword(QStringLiteral("ShowWindow"), 9);
+            w_.showNormal();
+            Set<Setting::ShowWindow>(9);
         }
-        LayoutWindows();
-        w->raise();
-        w->activateWindow();
-        break;
-    case 30:   // "Выход": close as the user would, asking about the document
-        w->close();
-        break;
-    case 59:
-        ToggleBar(AppState.ToolBarVisible, 59, AppState.ToolBarWindow, "ToolBar");
-        break;
-    case 60:
-        ToggleBar(AppState.MediaBarVisible, 60, AppState.MediaBarHost, "MediaBar");
-        break;
-    case 61:
-        ToggleBar(AppState.StatusBarVisible, 61, AppState.StatusBarWindow, "StatusBar");
-        break;
-    case 98:   // Esc
+        LayoutWindows(w_);
+        w_.raise();
+        w_.activateWindow();
+    });
+    // Close as the user would, asking about the document.
+    On(Command::Exit, [this] { w_.close(); });
+    On(Command::EscapeKey, [this] {
         if (AppState.EscapeExit)
-            w->close();
-        break;
-    case 99:   // F4
-        if (w->isMaximized()) {
-            w->showNormal();
-            WriteSettingDword(QStringLiteral("ShowWindow"), 9);
+            w_.close();
+    });
+    On(Command::MaximizeKey, [this] {
+        if (w_.isMaximized()) {
+            w_.showNormal();
+            Set<Setting::ShowWindow>(9);
         } else {
-            w->showMaximized();
-            WriteSettingDword(QStringLiteral("ShowWindow"), 3);
+            w_.showMaximized();
+            Set<Setting::ShowWindow>(3);
         }
-        break;
-    case 100: case 101: case 102: case 103: case 104: case 105:   // voice slider steps
-        StepVoiceSlider(command);
-        break;
-    case 106:   // Ctrl+Down: the engine list, opened
-        OpenEngineList();
-        break;
-    default:   // commands without an action
-        break;
-    }
+    });
 }

@@ -1,7 +1,6 @@
 #include "shell/MediaBar.h"
 #include "core/AppState.h"
-#include "shell/MainWindow.h"
-#include "core/SettingsCatalogue.h"
+#include "core/UiHost.h"
 #include "reading/VoiceControls.h"
 
 #include <QIcon>
@@ -16,19 +15,19 @@ namespace {
 struct SliderInfo {
     int id;
     const char *icon;
-    const char *setting;
     const char *tip;
 };
 
 constexpr SliderInfo Infos[] = {
-    {TMediaBar::SpeedSlider, ":/icons/speed.svg", "SpeedPosition", "Скорость"},
-    {TMediaBar::VolumeSlider, ":/icons/volume.svg", "VolumePosition", "Громкость"},
-    {TMediaBar::PitchSlider, ":/icons/pitch.svg", "PitchPosition", "Тембр"},
+    {VoiceControls::SpeedSlider, ":/icons/speed.svg", "Скорость"},
+    {VoiceControls::VolumeSlider, ":/icons/volume.svg", "Громкость"},
+    {VoiceControls::PitchSlider, ":/icons/pitch.svg", "Тембр"},
 };
 
 } // namespace
 
-TMediaBar::TMediaBar(QWidget *parent) : QWidget(parent)
+TMediaBar::TMediaBar(VoiceControls &voice, UiHost &host, QWidget *parent)
+    : QWidget(parent), voice_(voice), host_(host)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 4, 2, 4);
@@ -53,7 +52,7 @@ TMediaBar::TMediaBar(QWidget *parent) : QWidget(parent)
         s->setTickInterval(26);
         s->setSingleStep(1);
         s->setPageStep(26);
-        s->setValue(int(std::min<std::uint32_t>(ReadCatalogueDword(info.setting), 255)));
+        s->setValue(voice_.Position(info.id));
         layout->addWidget(s, 1, Qt::AlignHCenter);
         sliders_[i] = s;
 
@@ -66,11 +65,14 @@ TMediaBar::TMediaBar(QWidget *parent) : QWidget(parent)
         });
     }
     setMinimumWidth(28);
+    connect(&voice_, &VoiceControls::positionChanged, this, &TMediaBar::SetPosition);
 }
 
 QSlider *TMediaBar::Slider(int id) const
 {
-    return id >= SpeedSlider && id <= PitchSlider ? sliders_[id - SpeedSlider] : nullptr;
+    return id >= VoiceControls::SpeedSlider && id <= VoiceControls::PitchSlider
+               ? sliders_[id - VoiceControls::SpeedSlider]
+               : nullptr;
 }
 
 int TMediaBar::Position(int id) const
@@ -90,14 +92,7 @@ void TMediaBar::SetPosition(int id, int position)
 
 void TMediaBar::Acted(int id)
 {
-    if (!AppState.SpeechAvailable)
-        return;
-    if (TMainWindow *w = AppState.MainWindow)
-        if (QWidget *c = w->centralWidget())
-            (c->focusProxy() ? c->focusProxy() : c)->setFocus();
-    switch (id) {
-    case SpeedSlider: ApplySpeed(); break;
-    case VolumeSlider: ApplyVolume(); break;
-    default: ApplyPitch(); break;
-    }
+    if (AppState.SpeechAvailable)
+        host_.FocusEditor();
+    voice_.SliderActed(id, Position(id));
 }

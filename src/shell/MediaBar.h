@@ -2,20 +2,19 @@
 #include <QWidget>
 
 class QSlider;
+class UiHost;
+class VoiceControls;
 
 // The narrow column of the three voice sliders (speed 101, volume 102, pitch
 // 103), each under its icon. Range 0..255, position 0 at the top, a tick
 // every 26. A slider acts when it is let go or moved by keyboard or wheel,
-// not at every step of a drag. Created with the positions from the settings;
-// nothing is applied at creation.
+// not at every step of a drag: the focus goes back to the editor and the
+// voice controls apply it. It shows the voice controls' positions; nothing is
+// applied at creation.
 class TMediaBar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int SpeedSlider = 101;
-    static constexpr int VolumeSlider = 102;
-    static constexpr int PitchSlider = 103;
-
-    explicit TMediaBar(QWidget *parent = nullptr);
+    TMediaBar(VoiceControls &voice, UiHost &host, QWidget *parent = nullptr);
 
     QSlider *Slider(int id) const;
     int Position(int id) const;
@@ -25,6 +24,8 @@ public:
 private:
     void Acted(int id);
 
+    VoiceControls &voice_;
+    UiHost &host_;
     QSlider *sliders_[3] = {};
     bool quiet_ = false;
 };

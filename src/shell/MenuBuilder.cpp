@@ -1,16 +1,31 @@
 #include "shell/MenuBuilder.h"
-#include "core/AppState.h"
-#include "shell/MainWindow.h"
-#include "shell/MainWindowProc.h"
+#include "core/MainThread.h"
 
 #include <QMenu>
 #include <QMenuBar>
 
 namespace {
 
-bool Checkable(int command)
+bool Checkable(Command command)
 {
-    return (command >= 19 && command <= 21) || command == 29 || (command >= 59 && command <= 61);
+    switch (command) {
+    case Command::CodePageWin1251:
+    case Command::CodePageDos866:
+    case Command::CodePageKoi8r:
+    case Command::WordWrap:
+    case Command::ToggleToolBar:
+    case Command::ToggleMediaBar:
+    case Command::ToggleStatusBar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsBarItem(Command command)
+{
+    return command == Command::ToggleToolBar || command == Command::ToggleMediaBar
+           || command == Command::ToggleStatusBar;
 }
 
 void AddNodes(QWidget *menu, const std::vector<MenuNode> &nodes);
@@ -18,20 +33,20 @@ void AddNodes(QWidget *menu, const std::vector<MenuNode> &nodes);
 QAction *AddCommand(QWidget *menu, const MenuNode &node)
 {
     auto *action = new QAction(node.text, menu);
-    const int command = node.command;
-    action->setData(command);
+    const Command command = node.command;
+    action->setData(CommandNumber(command));
     if (Checkable(command)) {
         action->setCheckable(true);
         // The bars' items start checked; the program, not the click, sets them.
-        action->setChecked(command >= 59 && command <= 61);
+        action->setChecked(IsBarItem(command));
     }
     // Recent-file slots stay hidden until they hold a file.
-    if (command >= 900 && command <= 909)
+    if (IsRecentFileCommand(command))
         action->setVisible(false);
     QObject::connect(action, &QAction::triggered, action, [action, command] {
         if (action->isCheckable())
             action->setChecked(!action->isChecked());
-        MainWindowProc(command);
+        Send(command);
     });
     menu->addAction(action);
     return action;
@@ -60,12 +75,12 @@ void AddNodes(QWidget *menu, const std::vector<MenuNode> &nodes)
     }
 }
 
-void Collect(const QWidget *root, int command, QList<QAction *> &out)
+void Collect(const QWidget *root, Command command, QList<QAction *> &out)
 {
     for (QAction *a : root->actions()) {
         if (QMenu *sub = a->menu())
             Collect(sub, command, out);
-        else if (!a->isSeparator() && a->data().isValid() && a->data().toInt() == command)
+        else if (!a->isSeparator() && a->data().isValid() && a->data().toInt() == CommandNumber(command))
             out.append(a);
     }
 }
@@ -88,7 +103,7 @@ QMenu *BuildPopupMenu(const MenuNode &popup, QWidget *parent)
     return menu;
 }
 
-QList<QAction *> FindCommandActions(const QWidget *root, int command)
+QList<QAction *> FindCommandActions(const QWidget *root, Command command)
 {
     QList<QAction *> out;
     if (root)
@@ -96,21 +111,21 @@ QList<QAction *> FindCommandActions(const QWidget *root, int command)
     return out;
 }
 
-QMenu *MainMenuPopup(int position)
+QMenu *MainMenuPopup(const QMenuBar *bar, int position)
 {
-    if (!AppState.MainWindow)
+    if (!bar)
         return nullptr;
-    const QList<QAction *> top = AppState.MainWindow->menuBar()->actions();
+    const QList<QAction *> top = bar->actions();
     return position >= 0 && position < top.size() ? top[position]->menu() : nullptr;
 }
 
-void CheckCommandItems(const QWidget *root, int command, bool checked)
+void CheckCommandItems(const QWidget *root, Command command, bool checked)
 {
     for (QAction *a : FindCommandActions(root, command))
         a->setChecked(checked);
 }
 
-void DeleteCommandItems(QWidget *root, int command)
+void DeleteCommandItems(QWidget *root, Command command)
 {
     // A deleted action leaves every menu that shows it.
     qDeleteAll(FindCommandActions(root, command));

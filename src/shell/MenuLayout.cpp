@@ -3,7 +3,7 @@
 
 namespace {
 
-MenuNode Item(int command, MenuKind kind)
+MenuNode Item(Command command, MenuKind kind)
 {
     const CommandInfo *c = FindCommand(command);
     QString text;
@@ -12,33 +12,35 @@ MenuNode Item(int command, MenuKind kind)
     return {MenuNode::Command, command, text, {}};
 }
 
-MenuNode Named(int command, const QString &text)
+MenuNode Named(Command command, const QString &text)
 {
     return {MenuNode::Command, command, text, {}};
 }
 
 MenuNode Sep()
 {
-    return {MenuNode::Separator, 0, QString(), {}};
+    return {MenuNode::Separator, Command::None, QString(), {}};
 }
 
 MenuNode Popup(const QString &title, std::vector<MenuNode> children)
 {
-    return {MenuNode::Popup, 0, title, std::move(children)};
+    return {MenuNode::Popup, Command::None, title, std::move(children)};
 }
 
-std::vector<MenuNode> Items(std::initializer_list<int> commands, MenuKind kind)
+// Commands in menu order, Command::None for a separator.
+std::vector<MenuNode> Items(std::initializer_list<Command> commands, MenuKind kind)
 {
     std::vector<MenuNode> v;
-    for (int c : commands)
-        v.push_back(c ? Item(c, kind) : Sep());
+    for (Command c : commands)
+        v.push_back(c != Command::None ? Item(c, kind) : Sep());
     return v;
 }
 
 MenuNode RecodePopup(MenuKind kind)
 {
     return Popup(QStringLiteral("Перекодировать в ..."),
-                 {Named(64, QStringLiteral("Windows-1251")), Item(65, kind), Item(66, kind), Item(67, kind)});
+                 {Named(Command::TextColour, QStringLiteral("Windows-1251")), Item(Command::RecodeDos866, kind),
+                  Item(Command::RecodeKoi8r, kind), Item(Command::Transliterate, kind)});
 }
 
 } // namespace
@@ -46,43 +48,43 @@ MenuNode RecodePopup(MenuKind kind)
 std::vector<MenuNode> MainMenuLayout()
 {
     constexpr MenuKind K = MenuKind::Main;
-    std::vector<MenuNode> file = Items({7, 8, 50, 0, 9, 27, 0}, K);
+    std::vector<MenuNode> file = Items({Command::NewDocument, Command::OpenDocument, Command::EditDictionary, Command::None, Command::SaveDocument, Command::SaveDocumentAs, Command::None}, K);
     for (int i = 0; i < 10; ++i)
-        file.push_back(Item(900 + i, K));
+        file.push_back(Item(RecentFileCommand(i), K));
     file.push_back(Sep());
-    file.push_back(Item(30, K));
+    file.push_back(Item(Command::Exit, K));
 
-    std::vector<MenuNode> view = Items({59, 60, 61, 0, 23}, K);
-    view.push_back(Item(64, K));
-    view.push_back(Item(62, K));
-    view.push_back(Popup(QStringLiteral("Шрифт"), Items({56, 57, 58}, K)));
+    std::vector<MenuNode> view = Items({Command::ToggleToolBar, Command::ToggleMediaBar, Command::ToggleStatusBar, Command::None, Command::BackgroundColour}, K);
+    view.push_back(Item(Command::TextColour, K));
+    view.push_back(Item(Command::SpeakColour, K));
+    view.push_back(Popup(QStringLiteral("Шрифт"), Items({Command::FontWin1251, Command::FontDos866, Command::FontKoi8r}, K)));
     view.push_back(Sep());
-    view.push_back(Popup(QStringLiteral("Кодировка"), Items({19, 20, 21}, K)));
+    view.push_back(Popup(QStringLiteral("Кодировка"), Items({Command::CodePageWin1251, Command::CodePageDos866, Command::CodePageKoi8r}, K)));
     view.push_back(RecodePopup(K));
 
     return {
         Popup(QStringLiteral("&Файл"), std::move(file)),
-        Popup(QStringLiteral("&Правка"), Items({4, 0, 1, 2, 3, 6, 0, 51, 29, 0, 22}, K)),
-        Popup(QStringLiteral("Вы&равнивание"), Items({52, 53, 54, 55}, K)),
+        Popup(QStringLiteral("&Правка"), Items({Command::Undo, Command::None, Command::Cut, Command::Copy, Command::Paste, Command::Delete, Command::None, Command::SelectAll, Command::WordWrap, Command::None, Command::Options}, K)),
+        Popup(QStringLiteral("Вы&равнивание"), Items({Command::AlignJustify, Command::AlignCentre, Command::AlignLeft, Command::AlignRight}, K)),
         Popup(QStringLiteral("&Вид"), std::move(view)),
-        Popup(QStringLiteral("&Синтезатор"), Items({16, 17, 18, 35}, K)),
-        Popup(QStringLiteral("П&оиск"), Items({13, 26, 14, 63}, K)),
-        Popup(QStringLiteral("&?"), Items({24, 25}, K)),
+        Popup(QStringLiteral("&Синтезатор"), Items({Command::ReadDocument, Command::ReadClipboard, Command::StopReading, Command::StartRecording}, K)),
+        Popup(QStringLiteral("П&оиск"), Items({Command::Find, Command::FindNext, Command::Replace, Command::GoToLine}, K)),
+        Popup(QStringLiteral("&?"), Items({Command::Help, Command::About}, K)),
     };
 }
 
 MenuNode ContextMenuLayout()
 {
     constexpr MenuKind K = MenuKind::Context;
-    std::vector<MenuNode> items = Items({16, 18, 12345}, K);
-    items.push_back(Popup(QStringLiteral("Кодировка текста"), Items({19, 20, 21}, K)));
+    std::vector<MenuNode> items = Items({Command::ReadDocument, Command::StopReading, Command::ContextMenuBlank}, K);
+    items.push_back(Popup(QStringLiteral("Кодировка текста"), Items({Command::CodePageWin1251, Command::CodePageDos866, Command::CodePageKoi8r}, K)));
     items.push_back(RecodePopup(K));
-    for (MenuNode &n : Items({0, 4, 0, 1, 2, 3, 6, 0, 51, 29, 0, 22}, K))
+    for (MenuNode &n : Items({Command::None, Command::Undo, Command::None, Command::Cut, Command::Copy, Command::Paste, Command::Delete, Command::None, Command::SelectAll, Command::WordWrap, Command::None, Command::Options}, K))
         items.push_back(std::move(n));
     return Popup(QString(), std::move(items));
 }
 
 MenuNode TrayMenuLayout()
 {
-    return Popup(QString(), Items({28, 0, 17, 16, 18, 0, 30}, MenuKind::Tray));
+    return Popup(QString(), Items({Command::ShowWindow, Command::None, Command::ReadClipboard, Command::ReadDocument, Command::StopReading, Command::None, Command::Exit}, MenuKind::Tray));
 }

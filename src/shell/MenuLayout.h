@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Command.h"
+
 #include <QString>
 #include <vector>
 
@@ -7,7 +9,7 @@
 struct MenuNode {
     enum Kind { Command, Separator, Popup };
     Kind kind = Command;
-    int command = 0;
+    ::Command command = ::Command::None;
     QString text;   // the item's text, or the popup's title
     std::vector<MenuNode> children;
 };

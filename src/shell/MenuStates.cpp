@@ -1,56 +1,71 @@
 #include "shell/MenuStates.h"
 #include "core/AppState.h"
+#include "editor/EditorControl.h"
 #include "shell/ClipboardState.h"
-#include "shell/EditorQueries.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuBuilder.h"
 
 #include <QMenu>
 #include <QMenuBar>
 
-bool CommandEnabled(int command)
+namespace {
+
+bool HasSelection(const TMainWindow &w)
+{
+    return w.Editor() && w.Editor()->TextCursor().hasSelection();
+}
+
+bool Modified(const TMainWindow &w)
+{
+    return w.Editor() && w.Editor()->IsModified();
+}
+
+} // namespace
+
+bool CommandEnabled(TMainWindow &window, Command command)
 {
     switch (command) {
-    case 3:
+    case Command::Paste:
         return ClipboardHasText();
-    case 9:
-        return EditorModified();
-    case 1:
-    case 2:
-    case 6:
-        return EditorHasSelection();
+    case Command::SaveDocument:
+        return Modified(window);
+    case Command::Cut:
+    case Command::Copy:
+    case Command::Delete:
+        return HasSelection(window);
     default:
         return true;
     }
 }
 
-void UpdateMenuStates(QMenu *popup)
+void UpdateMenuStates(TMainWindow &window, QMenu *popup)
 {
     if (popup) {
-        for (int command : {3, 9, 2, 1, 6}) {
-            const bool enabled = CommandEnabled(command);
+        for (Command command : {Command::Paste, Command::SaveDocument, Command::Copy, Command::Cut, Command::Delete}) {
+            const bool enabled = CommandEnabled(window, command);
             for (QAction *a : popup->actions())
-                if (!a->menu() && a->data().isValid() && a->data().toInt() == command)
+                if (!a->menu() && a->data().isValid() && a->data().toInt() == CommandNumber(command))
                     a->setEnabled(enabled);
         }
     }
-    const QWidget *roots[] = {AppState.MainWindow ? AppState.MainWindow->menuBar() : nullptr,
-                              AppState.ContextMenu};
+    const QWidget *roots[] = {window.menuBar(), window.ContextMenu()};
+    const int current = int(window.Document().CurrentEncoding());
     for (const QWidget *root : roots) {
-        for (int command = 19; command <= 21; ++command)
-            CheckCommandItems(root, command, command - 19 == int(AppState.CurrentEncoding));
-        CheckCommandItems(root, 29, AppState.RTFWordWrap == 0);
+        for (int page = 0; page < 3; ++page)
+            CheckCommandItems(root, CommandOf(CommandNumber(Command::CodePageWin1251) + page), page == current);
+        CheckCommandItems(root, Command::WordWrap, AppState.RTFWordWrap == 0);
     }
 }
 
-void ConnectMenuStates()
+void ConnectMenuStates(TMainWindow &window)
 {
-    auto hook = [](QMenu *popup) {
+    auto hook = [&window](QMenu *popup) {
         if (popup)
-            QObject::connect(popup, &QMenu::aboutToShow, popup, [popup] { UpdateMenuStates(popup); });
+            QObject::connect(popup, &QMenu::aboutToShow, popup,
+                             [&window, popup] { UpdateMenuStates(window, popup); });
     };
-    hook(MainMenuPopup(0));
-    hook(MainMenuPopup(1));
-    hook(AppState.ContextMenu);
-    hook(AppState.TrayMenu);
+    hook(MainMenuPopup(window.menuBar(), 0));
+    hook(MainMenuPopup(window.menuBar(), 1));
+    hook(window.ContextMenu());
+    hook(window.TrayMenu());
 }

@@ -1,16 +1,18 @@
 #pragma once
+#include "core/Command.h"
 
 class QMenu;
+class TMainWindow;
 
 // Whether a command's menu item is enabled now: paste with text on the
 // clipboard, save with the document modified, cut/copy/delete with a
 // selection; every other command always.
-bool CommandEnabled(int command);
+bool CommandEnabled(TMainWindow &window, Command command);
 
 // Brings the items of an opening popup up to date, and the code-page and
 // word-wrap check marks of the main and the context menu.
-void UpdateMenuStates(QMenu *popup);
+void UpdateMenuStates(TMainWindow &window, QMenu *popup);
 
 // Hooks the update to the popups that carry it: "&Файл", "&Правка", the
 // context menu and the tray menu (each the first or second of its menu).
-void ConnectMenuStates();
+void ConnectMenuStates(TMainWindow &window);

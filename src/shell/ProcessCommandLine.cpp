@@ -35,9 +35,9 @@ CommandLineTarget RunningInstanceTarget(InstanceClient &instance)
     };
 }
 
-CommandLineTarget ThisInstanceTarget()
+CommandLineTarget ThisInstanceTarget(TMainWindow &window)
 {
-    return &PerformCommandLineAction;
+    return [&window](const CommandLineAction &a) { PerformCommandLineAction(window, a); };
 }
 
 CommandLineTarget NoTarget()

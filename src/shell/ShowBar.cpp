@@ -1,18 +1,16 @@
 #include "shell/ShowBar.h"
 #include "shell/LayoutWindows.h"
-#include "core/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuBuilder.h"
 
+#include <QDockWidget>
 #include <QMenuBar>
-#include <QWidget>
 
-void ShowBar(bool visible, int command, QWidget *window)
+void ShowBar(TMainWindow &window, bool visible, Command command, QWidget *bar)
 {
-    if (AppState.MainWindow)
-        CheckCommandItems(AppState.MainWindow->menuBar(), command, visible);
+    CheckCommandItems(window.menuBar(), command, visible);
     // MediaBar's column exists only with speech; the layout decides it.
-    if (window && window != AppState.MediaBarHost)
-        window->setVisible(visible);
-    LayoutWindows();
+    if (bar && bar != window.MediaBarHost())
+        bar->setVisible(visible);
+    LayoutWindows(window);
 }

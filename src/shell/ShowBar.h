@@ -1,7 +1,9 @@
 #pragma once
+#include "core/Command.h"
 
 class QWidget;
+class TMainWindow;
 
 // Shows or hides a bar, puts its menu item's check mark to match and lays
 // the window out again.
-void ShowBar(bool visible, int command, QWidget *window);
+void ShowBar(TMainWindow &window, bool visible, Command command, QWidget *bar);

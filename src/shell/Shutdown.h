@@ -1,5 +1,7 @@
 #pragma once
 
+class TMainWindow;
+
 // Releases everything start-up acquired, in a fixed order, and stores the
 // window placement. Runs once, when MainWindow ends.
-void Shutdown();
+void Shutdown(TMainWindow &window);

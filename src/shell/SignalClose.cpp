@@ -1,8 +1,8 @@
 #include "shell/SignalClose.h"
-#include "core/AppState.h"
-#include "shell/MainWindow.h"
 
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,16 +17,17 @@ void OnSignal(int)
 }
 } // namespace
 
-void CloseOnTerminationSignals()
+void CloseOnTerminationSignals(QWidget &window)
 {
     if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, AppState.MainWindow);
-    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+    const QPointer<QWidget> target(&window);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [target] {
         char c;
         [[maybe_unused]] auto n = ::read(signalPipe[0], &c, 1);
-        if (AppState.MainWindow)
-            AppState.MainWindow->close();
+        if (target)
+            target->close();
     });
     struct sigaction sa {};
     sa.sa_handler = OnSignal;

@@ -1,24 +1,23 @@
 #include "shell/SpeechControls.h"
-#include "shell/ToolBar.h"
-#include "core/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuBuilder.h"
+#include "shell/ToolBar.h"
 
-#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 
-void RemoveSpeechControls()
+void RemoveSpeechControls(TMainWindow &window)
 {
-    if (auto *bar = qobject_cast<TToolBar *>(AppState.ToolBarWindow)) {
+    if (TToolBar *bar = window.ToolBar()) {
         bar->HideEngineList();
-        for (int command : {16, 17, 18, 35})
+        for (Command command : {Command::ReadDocument, Command::ReadClipboard, Command::StopReading,
+                                Command::StartRecording})
             bar->HideButton(command);
     }
-    if (QMenu *speech = MainMenuPopup(4); speech && speech->title() == QStringLiteral("&Синтезатор"))
+    if (QMenu *speech = MainMenuPopup(window.menuBar(), 4); speech && speech->title() == QStringLiteral("&Синтезатор"))
         delete speech;
-    if (AppState.MainWindow)
-        DeleteCommandItems(AppState.MainWindow->menuBar(), 60);
-    for (int command : {16, 17, 18, 12345})
-        DeleteCommandItems(AppState.ContextMenu, command);
+    DeleteCommandItems(window.menuBar(), Command::ToggleMediaBar);
+    for (Command command : {Command::ReadDocument, Command::ReadClipboard, Command::StopReading,
+                            Command::ContextMenuBlank})
+        DeleteCommandItems(window.ContextMenu(), command);
 }

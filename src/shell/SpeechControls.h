@@ -1,6 +1,8 @@
 #pragma once
 
+class TMainWindow;
+
 // Without a speech engine the controls that need one go: EngineList and the
 // four speech buttons are hidden, the "&Синтезатор" menu and the MediaBar's
 // menu item are deleted, and the context menu loses its reading items.
-void RemoveSpeechControls();
+void RemoveSpeechControls(TMainWindow &window);

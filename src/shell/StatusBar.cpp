@@ -1,6 +1,4 @@
 #include "shell/StatusBar.h"
-#include "core/AppState.h"
-#include "shell/MainWindow.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -60,26 +58,4 @@ QString TStatusBar::Part(int part) const
 QLabel *TStatusBar::PartLabel(int part) const
 {
     return part >= 0 && part < PartCount ? parts_[part] : nullptr;
-}
-
-bool CreateStatusBar()
-{
-    if (!AppState.MainWindow)
-        return false;
-    auto *bar = new TStatusBar(AppState.MainWindow);
-    AppState.MainWindow->setStatusBar(bar);
-    AppState.StatusBarWindow = bar;
-    return true;
-}
-
-void SetStatusPart(int part, const QString &text)
-{
-    if (auto *bar = qobject_cast<TStatusBar *>(AppState.StatusBarWindow))
-        bar->SetPart(part, text);
-}
-
-QString StatusPart(int part)
-{
-    auto *bar = qobject_cast<TStatusBar *>(AppState.StatusBarWindow);
-    return bar ? bar->Part(part) : QString();
 }

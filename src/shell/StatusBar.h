@@ -23,9 +23,3 @@ public:
 private:
     std::array<QLabel *, PartCount> parts_{};
 };
-
-// Creates the status bar into AppState.StatusBarWindow; false when it cannot.
-bool CreateStatusBar();
-// Part texts; nothing happens without a status bar.
-void SetStatusPart(int part, const QString &text);
-QString StatusPart(int part);

@@ -21,8 +21,4 @@ QString FormatPercent(std::int64_t caret, std::int64_t length)
     return QLatin1Char(' ') + QString::number(p) + QStringLiteral(" %");
 }
 
-QString FormatRecordProgress(std::int64_t bytes)
-{
-    return QStringLiteral(" Идет запись: ") + QString::number(double(bytes) / 1024.0, 'f', 1)
-           + QStringLiteral(" Kb");
-}
+

@@ -11,5 +11,3 @@ QString FormatSize(std::int64_t n);
 QString FormatPosition(std::uint32_t line, std::uint32_t lines, std::uint32_t column, std::uint32_t length);
 // The caret's share of the document, " p %"; 0 for an empty document.
 QString FormatPercent(std::int64_t caret, std::int64_t length);
-// " Идет запись: " + kilobytes written, one decimal, + " Kb"
-QString FormatRecordProgress(std::int64_t bytes);

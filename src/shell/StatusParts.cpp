@@ -1,48 +1,49 @@
 #include "shell/StatusParts.h"
-#include "platform/x11/KeyboardLayout.h"
-#include "shell/StatusBar.h"
-#include "shell/StatusFormat.h"
 #include "core/AppState.h"
-#include "shell/EditorQueries.h"
+#include "editor/EditorControl.h"
+#include "platform/x11/KeyboardLayout.h"
 #include "reading/InterfaceSpeech.h"
+#include "shell/MainWindow.h"
+#include "shell/StatusFormat.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 
-void UpdatePositionParts(const QTextCursor &cursor)
+void UpdatePositionParts(TMainWindow &window, const QTextCursor &cursor)
 {
-    if (!AppState.StatusBarWindow || cursor.isNull())
+    if (!window.StatusBar() || cursor.isNull())
         return;
     const QTextDocument *doc = cursor.document();
     const std::int64_t cpMin = cursor.selectionStart();
     const std::int64_t cpMax = cursor.selectionEnd();
     if (cpMin == cpMax) {
         const QTextBlock block = doc->findBlock(int(cpMin));
-        SetStatusPart(0, FormatPosition(std::uint32_t(block.blockNumber() + 1), std::uint32_t(doc->blockCount()),
+        window.SetStatusPart(StatusPart::Position, FormatPosition(std::uint32_t(block.blockNumber() + 1), std::uint32_t(doc->blockCount()),
                                         std::uint32_t(cpMin - block.position() + 1),
                                         std::uint32_t(block.length() - 1)));
     } else {
-        SetStatusPart(0, FormatSize(cpMax - cpMin));
+        window.SetStatusPart(StatusPart::Position, FormatSize(cpMax - cpMin));
     }
     const std::int64_t n = std::int64_t(doc->characterCount()) - 1;   // without the closing paragraph mark
-    SetStatusPart(2, FormatPercent(cpMin, n));
-    SetStatusPart(1, FormatSize(n));
+    window.SetStatusPart(StatusPart::Percent, FormatPercent(cpMin, n));
+    window.SetStatusPart(StatusPart::Size, FormatSize(n));
 }
 
-void UpdatePositionParts()
+void UpdatePositionParts(TMainWindow &window)
 {
-    if (AppState.StatusBarWindow)
-        UpdatePositionParts(EditorCursor());
+    if (window.StatusBar() && window.Editor())
+        UpdatePositionParts(window, window.Editor()->TextCursor());
 }
 
-void UpdateInsertPart()
+void UpdateInsertPart(TMainWindow &window)
 {
     const QString text = AppState.OverwriteMode ? QStringLiteral(" Замена") : QStringLiteral(" Вставка");
-    SetStatusPart(5, text);
-    SpeakStatusWord(text);
+    window.SetStatusPart(StatusPart::Insert, text);
+    if (InterfaceSpeech *speaking = window.Speaking())
+        speaking->SpeakStatusWord(text);
 }
 
-bool UpdateKeyboardPart()
+bool UpdateKeyboardPart(TMainWindow &window)
 {
     const KeyboardLanguage language = ActiveKeyboardLanguage();
     QString text, word;
@@ -53,8 +54,8 @@ bool UpdateKeyboardPart()
         text = QStringLiteral(" RU");
         word = QStringLiteral("Русский");
     }
-    SetStatusPart(3, text);
-    if (!word.isEmpty())
-        SpeakStatusWord(word);
+    window.SetStatusPart(StatusPart::Keyboard, text);
+    if (InterfaceSpeech *speaking = window.Speaking(); speaking && !word.isEmpty())
+        speaking->SpeakStatusWord(word);
     return language == KeyboardLanguage::Russian;
 }

@@ -1,16 +1,11 @@
 #include "shell/ToolBar.h"
-#include "shell/ToolBarArrangement.h"
+#include "core/MainThread.h"
 #include "dialogs/ToolBarCustomizeDialog.h"
+#include "shell/ToolBarArrangement.h"
 #include "shell/ToolBarImages.h"
 #include "shell/ToolTipText.h"
-#include "core/AppState.h"
-#include "reading/InterfaceSpeech.h"
-#include "shell/MainWindow.h"
-#include "shell/MainWindowProc.h"
-#include "shell/MediaBar.h"
 
 #include <QComboBox>
-#include <QDockWidget>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -32,7 +27,7 @@ QAction *TToolBar::Action(int command)
     auto it = actions_.find(command);
     if (it != actions_.end())
         return it->second;
-    const QString tip = ToolTipText(command);
+    const QString tip = ToolTipText(CommandOf(command));
     auto *action = new QAction(ToolBarIcon(command), tip.section(QStringLiteral("   "), 0, 0), this);
     action->setToolTip(tip);
     action->setData(command);
@@ -42,14 +37,15 @@ QAction *TToolBar::Action(int command)
         // The word-wrap button shows the program's state, not the click's.
         if (action->isCheckable())
             action->setChecked(!action->isChecked());
-        MainWindowProc(command);
+        Send(CommandOf(command));
     });
     actions_.emplace(command, action);
     return action;
 }
 
-QAction *TToolBar::ButtonAction(int command) const
+QAction *TToolBar::ButtonAction(Command c) const
 {
+    const int command = CommandNumber(c);
     auto it = actions_.find(command);
     if (it == actions_.end())
         return nullptr;
@@ -84,9 +80,9 @@ void TToolBar::SetButtons(const std::vector<int> &buttons)
     }
 }
 
-void TToolBar::HideButton(int command)
+void TToolBar::HideButton(Command command)
 {
-    hidden_.insert(command);
+    hidden_.insert(CommandNumber(command));
     if (QAction *a = ButtonAction(command))
         a->setVisible(false);
 }
@@ -104,9 +100,22 @@ void TToolBar::HideEngineList()
         engineList_->setVisible(false);
 }
 
+ToolBarCustomizing TToolBar::Customizing()
+{
+    ToolBarCustomizing c;
+    c.buttons = [this] { return buttons_; };
+    c.apply = [this](const std::vector<int> &buttons) {
+        SetButtons(buttons);
+        StoreToolBarButtons(buttons);
+    };
+    c.icon = [](int command) { return ToolBarIcon(command); };
+    c.text = [](int command) { return ToolTipText(CommandOf(command)).section(QStringLiteral("   "), 0, 0); };
+    return c;
+}
+
 void TToolBar::Customize()
 {
-    TToolBarCustomizeDialog dialog(this);
+    TToolBarCustomizeDialog dialog(Customizing(), window());
     dialog.exec();
 }
 
@@ -123,44 +132,10 @@ bool TToolBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         if (auto *button = qobject_cast<QToolButton *>(watched); button && button->defaultAction()) {
-            const int command = button->defaultAction()->data().toInt();
-            if (command)
+            const Command command = CommandOf(button->defaultAction()->data().toInt());
+            if (command != Command::None)
                 emit toolTipShown(command);
         }
     }
     return QToolBar::eventFilter(watched, event);
-}
-
-bool CreateToolBar()
-{
-    TMainWindow *w = AppState.MainWindow;
-    if (!w)
-        return false;
-    auto *bar = new TToolBar(w);
-    w->addToolBar(Qt::TopToolBarArea, bar);
-    AppState.ToolBarWindow = bar;
-    bar->SetButtons(LoadToolBarButtons());
-    QObject::connect(bar, &TToolBar::toolTipShown, bar, &SpeakToolTip);
-
-    auto *engines = new QComboBox(bar);
-    engines->setObjectName(QStringLiteral("EngineList"));
-    engines->setFixedWidth(200);
-    engines->setFont(AppState.UiFont);
-    engines->setFocusPolicy(Qt::ClickFocus);
-    bar->SetEngineList(engines);
-    AppState.EngineListWindow = engines;
-
-    // MediaBar's place: a narrow column at the right, between the two bars.
-    auto *host = new QDockWidget(w);
-    host->setObjectName(QStringLiteral("MediaBarHost"));
-    host->setTitleBarWidget(new QWidget(host));
-    host->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    host->setAllowedAreas(Qt::RightDockWidgetArea);
-    auto *media = new TMediaBar(host);
-    host->setWidget(media);
-    w->addDockWidget(Qt::RightDockWidgetArea, host);
-    host->hide();
-    AppState.MediaBarHost = host;
-    AppState.MediaBarDialog = media;
-    return true;
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include "core/Command.h"
+
 #include <QToolBar>
 #include <map>
 #include <set>
 #include <vector>
 
 class QComboBox;
+struct ToolBarCustomizing;
 
 // The tool bar: its buttons in the user's arrangement, EngineList at its
 // right end. A double click on the bar opens the customise dialog.
@@ -15,17 +18,19 @@ public:
 
     void SetButtons(const std::vector<int> &buttons);
     const std::vector<int> &Buttons() const { return buttons_; }
-    QAction *ButtonAction(int command) const;
+    QAction *ButtonAction(Command command) const;
     // Hides a button without taking it out of the arrangement.
-    void HideButton(int command);
+    void HideButton(Command command);
     void SetEngineList(QComboBox *list);
     void HideEngineList();
     // The customise dialog, modal; every change is stored at once.
     void Customize();
+    // What the customise dialog edits on this bar.
+    ToolBarCustomizing Customizing();
 
 signals:
     // A button's tip has just been shown.
-    void toolTipShown(int command);
+    void toolTipShown(Command command);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -41,7 +46,3 @@ private:
     QAction *spacer_ = nullptr;
     QAction *engineList_ = nullptr;
 };
-
-// Creates the tool bar with EngineList and the MediaBar's place into AppState;
-// false when the tool bar cannot be made.
-bool CreateToolBar();

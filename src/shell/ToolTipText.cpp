@@ -1,11 +1,11 @@
 #include "shell/ToolTipText.h"
 #include "shell/CommandTable.h"
 
-QString ToolTipText(int command)
+QString ToolTipText(Command command)
 {
     QString menu = MainMenuText(command);
     if (menu.isEmpty())
-        return command == 5 ? QStringLiteral("Повторить") : QString();
+        return command == Command::Redo ? QStringLiteral("Повторить") : QString();
     QString shown;
     for (qsizetype i = 0; i < menu.size(); ++i) {
         if (menu[i] == QLatin1Char('&')) {
@@ -21,14 +21,14 @@ QString ToolTipText(int command)
     return shown.left(tab).trimmed() + QStringLiteral("   ") + shown.mid(tab + 1).trimmed();
 }
 
-QString SpokenTipText(int command)
+QString SpokenTipText(Command command)
 {
     switch (command) {
-    case 19:
+    case Command::CodePageWin1251:
         return QStringLiteral("Кодировка windows");
-    case 20:
+    case Command::CodePageDos866:
         return QStringLiteral("Кодировка dos");
-    case 21:
+    case Command::CodePageKoi8r:
         return QStringLiteral("Кодировка koi8");
     default:
         break;

@@ -1,4 +1,4 @@
-target_sources(ondravelix_core PRIVATE
+target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Accelerators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClipboardState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
@@ -6,7 +6,6 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineMessage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EditorQueries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorWiring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp
@@ -19,6 +18,7 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MenuLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessCommandLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsCopies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowWindowCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shutdown.cpp

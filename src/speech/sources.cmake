@@ -1,4 +1,4 @@
-target_sources(ondravelix_core PRIVATE
+target_sources(ondravelix_speech PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AudioDestination.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CompiledDictionary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dictionary.cpp
@@ -12,7 +12,8 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SpeechdModes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TTSEnumerator.cpp
 )
+# The embedded engine, the sound output and the speech service.
 pkg_check_modules(ESPEAKNG REQUIRED IMPORTED_TARGET espeak-ng)
 pkg_check_modules(LIBPULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
-target_link_libraries(ondravelix_core PUBLIC PkgConfig::ESPEAKNG PkgConfig::LIBPULSE PkgConfig::SPEECHD)
+target_link_libraries(ondravelix_speech PRIVATE PkgConfig::ESPEAKNG PkgConfig::LIBPULSE PkgConfig::SPEECHD)

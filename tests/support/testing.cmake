@@ -1,12 +1,16 @@
-# ondravelix_add_test(<name> SOURCES ... [LABELS ...] [WRAPPER <script>] [ENV ...])
-# One Qt Test program per unit. Every test gets its own settings and runtime
-# directories under the build tree, so a user's real settings are never touched.
+# ondravelix_add_test(<name> SOURCES ... [LABELS ...] [WRAPPER <script>] [ENV ...] [LIBS ...])
+# One Qt Test program per unit. A test links the floor of its folder
+# (tests/editor → ondravelix_editor) and whatever LIBS adds. Every test gets
+# its own settings and runtime directories under the build tree, so a user's
+# real settings are never touched.
 function(ondravelix_add_test name)
   cmake_parse_arguments(T "" "WRAPPER;TIMEOUT" "SOURCES;LABELS;ENV;LIBS" ${ARGN})
+  get_filename_component(floor ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  add_executable(${name} ${T_SOURCES})
   # The program's icons and images, as the program itself has them.
-  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/resources/resources.qrc)
-  target_link_libraries(${name} PRIVATE ondravelix_core Qt6::Test ${T_LIBS})
+  target_link_libraries(${name} PRIVATE ondravelix_${floor} ondravelix_resources Qt6::Test ${T_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  ondravelix_warnings(${name})
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
   if(T_WRAPPER)
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/${T_WRAPPER} $<TARGET_FILE:${name}>)
