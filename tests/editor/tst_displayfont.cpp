@@ -1,6 +1,5 @@
 #include "support/EditorFixture.h"
 
-#include "dialogs/PickColor.h"
 #include "editor/EditorSetup.h"
 #include "editor/DisplayFont.h"
 #include "dialogs/FontDialog.h"
@@ -26,11 +25,7 @@ class TestDisplayFont : public QObject {
 
 private slots:
     void init() { f.SetUp(); }
-    void cleanup()
-    {
-        SetPickColorHook(nullptr);
-        f.TearDown();
-    }
+    void cleanup() { f.TearDown(); }
 
     void defaultsShowEveryPage_data()
     {
@@ -50,7 +45,7 @@ private slots:
         const QByteArray bytes("\xcf\xf0\xe8\xec\xe5\xf0");
         f.Editor().SetPlainBytes(bytes, Win1251);
         QSignalSpy applied(&f.Editor(), &EditorControl::displayFontApplied);
-        SetEncoding(encoding);
+        SetEncoding(f.Editor(), f.document, encoding);
         QCOMPARE(applied.size(), 1);
         QCOMPARE(f.Editor().DisplayEncoding(), encoding);
         QCOMPARE(Font().families(), (QStringList{face, QStringLiteral("DejaVu Sans Mono")}));
@@ -70,13 +65,13 @@ private slots:
         WriteSettingDword(QStringLiteral("DosEffect"), 3);
         const QByteArray bytes("\x8f\xe0\xa8\xac\xa5\xe0");   // Пример in DOS 866
         f.Editor().SetPlainBytes(bytes, Win1251);
-        SetEncoding(Dos866);
+        SetEncoding(f.Editor(), f.document, Dos866);
         QCOMPARE(f.Editor().DisplayEncoding(), Win1251);
         QCOMPARE(Font().families(), QStringList{QStringLiteral("DejaVu Serif")});
         QCOMPARE(Font().pointSize(), 14);
         QVERIFY(Font().bold() && Font().italic());
         WriteSettingDword(QStringLiteral("DosCharSet"), 255);
-        SetEncoding(Dos866);
+        SetEncoding(f.Editor(), f.document, Dos866);
         QCOMPARE(f.Shown(), QStringLiteral("Пример"));
         QCOMPARE(f.Editor().PlainBytes(), bytes);
     }
@@ -88,14 +83,14 @@ private slots:
         c.setPosition(5);
         c.setPosition(7, QTextCursor::KeepAnchor);
         f.Editor().SetTextCursor(c);
-        SetEncoding(Koi8r);
+        SetEncoding(f.Editor(), f.document, Koi8r);
         QVERIFY(!f.Editor().IsModified());
         f.Editor().TypeText(QStringLiteral("Ж"));
         QVERIFY(f.Editor().Document()->isUndoAvailable());
         c.setPosition(1);
         c.setPosition(2, QTextCursor::KeepAnchor);
         f.Editor().SetTextCursor(c);
-        SetEncoding(Dos866);
+        SetEncoding(f.Editor(), f.document, Dos866);
         QVERIFY(f.Editor().IsModified());
         QVERIFY(!f.Editor().Document()->isUndoAvailable());
         QCOMPARE(f.Editor().TextCursor().anchor(), 1);
@@ -112,12 +107,12 @@ private slots:
         c.insertText(QStringLiteral("Жирный"), bold);
         f.Editor().SetRichDocument(doc);
         f.Editor().SetRich(true);
-        AppState.DocumentFormat = RichText;
+        f.document.SetDocumentFormat(RichText);
         const QFont before = Font();
         QSignalSpy applied(&f.Editor(), &EditorControl::displayFontApplied);
         for (int command : {20, 21, 19}) {
-            SetEncoding(Encoding(command - 19));
-            QCOMPARE(AppState.CurrentEncoding, Encoding(command - 19));
+            SetEncoding(f.Editor(), f.document, Encoding(command - 19));
+            QCOMPARE(f.document.CurrentEncoding(), Encoding(command - 19));
         }
         QCOMPARE(applied.size(), 0);
         QCOMPARE(Font(), before);
@@ -127,17 +122,14 @@ private slots:
         QCOMPARE(check.charFormat().fontWeight(), int(QFont::Bold));
     }
 
-    void colourCommandsStoreAndApply()
+    void storedColoursApply()
     {
-        SetPickColorHook([](const QColor &) { return QColor(10, 20, 30); });
-        ChooseTextColor();
-        QCOMPARE(ReadCatalogueDword("RTFTextColor"), 0x001E140Au);
+        Set<Setting::RTFTextColor>(ToColorRef(QColor(10, 20, 30)));
+        ApplyDisplayFont(f.Editor(), f.document);
+        QCOMPARE(Get<Setting::RTFTextColor>(), 0x001E140Au);
         QCOMPARE(f.Editor().View()->palette().color(QPalette::Text), QColor(10, 20, 30));
-        SetPickColorHook([](const QColor &initial) { return initial; });   // cancelled
-        ChooseBackgroundColor();
-        QCOMPARE(ReadCatalogueDword("RTFBackGround"), CatalogueDefault(*FindSetting("RTFBackGround")));
-        SetPickColorHook([](const QColor &) { return QColor(Qt::yellow); });
-        ChooseBackgroundColor();
+        SetBackgroundColour(f.Editor(), QColor(Qt::yellow));
+        QCOMPARE(Get<Setting::RTFBackGround>(), ToColorRef(QColor(Qt::yellow)));
         QCOMPARE(f.Editor().View()->palette().color(QPalette::Base), QColor(Qt::yellow));
     }
 
@@ -195,7 +187,7 @@ private slots:
         QCOMPARE(ReadCatalogueDword("WinEffect"), 1u);
         QCOMPARE(ReadCatalogueDword("WinCharSet"), 255u);
         // The empty face brings the default faces back.
-        SetEncoding(Win1251);
+        SetEncoding(f.Editor(), f.document, Win1251);
         QCOMPARE(Font().families().value(0), QStringLiteral("Lucida Console"));
         QCOMPARE(f.Editor().DisplayEncoding(), Dos866);
     }

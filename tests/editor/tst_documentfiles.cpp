@@ -3,7 +3,6 @@
 #include "editor/DocumentFiles.h"
 #include "encodings/CodePages.h"
 #include "editor/SetEncoding.h"
-#include "shell/MainWindow.h"
 #include "core/SettingsStore.h"
 
 #include <QApplication>
@@ -31,7 +30,6 @@ class TestDocumentFiles : public QObject {
 private slots:
     void init() { f.SetUp(); }
     void cleanup() { f.TearDown(); }
-    void cleanupTestCase() { delete AppState.MainWindow; }
 
     void unchangedDocumentSavesSameBytes_data()
     {
@@ -60,15 +58,15 @@ private slots:
         QFETCH(QByteArray, bytes);
         const QString path = Path(QStringLiteral("doc.txt"));
         QVERIFY(WriteBytes(path, bytes));
-        QVERIFY(LoadDocument(path, PlainText));
-        QCOMPARE(AppState.CurrentEncoding, GuessEncoding(bytes.left(4092)));
+        QVERIFY(f.files->LoadDocument(path, PlainText));
+        QCOMPARE(f.document.CurrentEncoding(), GuessEncoding(bytes.left(4092)));
         QVERIFY(!f.Editor().IsModified());
         // Showing the bytes in every page never changes them.
-        for (Encoding e : {AppState.CurrentEncoding, Win1251, Dos866, Koi8r, Win1251}) {
-            SetEncoding(e);
+        for (Encoding e : {f.document.CurrentEncoding(), Win1251, Dos866, Koi8r, Win1251}) {
+            SetEncoding(f.Editor(), f.document, e);
             QVERIFY(!f.Editor().IsModified());
             QVERIFY(WriteBytes(path, "something else"));
-            QVERIFY(SaveDocument());
+            QVERIFY(f.files->SaveDocument());
             QCOMPARE(ReadBytes(path), bytes);
         }
         QVERIFY(f.messages.isEmpty());
@@ -78,8 +76,8 @@ private slots:
     {
         const QString path = Path(QStringLiteral("koi.txt"));
         QVERIFY(WriteBytes(path, "\xf0\xd2\xc9\xcd\xc5\xd2 \xf4\xc5\xcb\xd3\xd4"));
-        QVERIFY(LoadDocument(path, PlainText));
-        QCOMPARE(AppState.CurrentEncoding, Koi8r);
+        QVERIFY(f.files->LoadDocument(path, PlainText));
+        QCOMPARE(f.document.CurrentEncoding(), Koi8r);
         QCOMPARE(f.Shown(), QStringLiteral("Пример Текст"));
     }
 
@@ -87,7 +85,7 @@ private slots:
     {
         const QString path = Path(QStringLiteral("mixed.txt"));
         QVERIFY(WriteBytes(path, "one\r\ntwo\nthree\rfour\n"));
-        QVERIFY(LoadDocument(path, PlainText));
+        QVERIFY(f.files->LoadDocument(path, PlainText));
         QTextCursor c(f.Editor().Document()->findBlockByNumber(1));
         c.movePosition(QTextCursor::EndOfBlock);
         f.Editor().SetTextCursor(c);
@@ -97,7 +95,7 @@ private slots:
         c.insertBlock();                             // a new line gets the dominant end
         c.insertText(QStringLiteral("new"));
         QVERIFY(f.Editor().IsModified());
-        QVERIFY(SaveDocument());
+        QVERIFY(f.files->SaveDocument());
         QCOMPARE(ReadBytes(path), QByteArray("one\r\ntwoX\nthree\rnew\nfour\n"));
         QVERIFY(!f.Editor().IsModified());
 
@@ -105,7 +103,7 @@ private slots:
         c = QTextCursor(f.Editor().Document()->findBlockByNumber(0));
         c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         c.removeSelectedText();
-        QVERIFY(SaveDocument());
+        QVERIFY(f.files->SaveDocument());
         QCOMPARE(ReadBytes(path), QByteArray("\r\ntwoX\nthree\rnew\nfour\n"));
     }
 
@@ -124,26 +122,26 @@ private slots:
         QFETCH(bool, reported);
         const QString good = Path(QStringLiteral("good.txt"));
         QVERIFY(WriteBytes(good, "kept text\r\n"));
-        QVERIFY(LoadDocument(good, 3));
+        QVERIFY(f.files->LoadDocument(good, 3));
         TypeWin1251(QStringLiteral("!"));
-        QVERIFY(!LoadDocument(path, PlainText));
+        QVERIFY(!f.files->LoadDocument(path, PlainText));
         QCOMPARE(f.messages.size(), reported ? 1 : 0);
-        QCOMPARE(AppState.CurrentFile, good);
-        QCOMPARE(AppState.DocumentFormat, 3u);
+        QCOMPARE(f.document.CurrentFile(), good);
+        QCOMPARE(f.document.DocumentFormat(), 3u);
         QCOMPARE(f.Shown(), QStringLiteral("!kept text\n"));
         QVERIFY(f.Editor().IsModified());
     }
 
     void fileOverTheTextLimitIsRefused()
     {
-        AppState.EditorTextLimit = 100;
+        f.Editor().SetTextLimit(100);
         const QString exact = Path(QStringLiteral("exact.txt")), over = Path(QStringLiteral("over.txt"));
         QVERIFY(WriteBytes(exact, QByteArray(100, 'a')));
         QVERIFY(WriteBytes(over, QByteArray(101, 'b')));
-        QVERIFY(LoadDocument(exact, PlainText));
-        QVERIFY(!LoadDocument(over, PlainText));
+        QVERIFY(f.files->LoadDocument(exact, PlainText));
+        QVERIFY(!f.files->LoadDocument(over, PlainText));
         QVERIFY(f.messages.isEmpty());
-        QCOMPARE(AppState.CurrentFile, exact);
+        QCOMPARE(f.document.CurrentFile(), exact);
         QCOMPARE(f.Shown(), QString(100, QLatin1Char('a')));
     }
 
@@ -152,7 +150,7 @@ private slots:
         // A write that fails midway: the file size limit of the process.
         const QString path = Path(QStringLiteral("limit.txt"));
         QVERIFY(WriteBytes(path, "original\r\n"));
-        QVERIFY(LoadDocument(path, PlainText));
+        QVERIFY(f.files->LoadDocument(path, PlainText));
         f.Editor().ReplaceSelection(QByteArray(20000, 'x'));
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit old {};
@@ -160,7 +158,7 @@ private slots:
         rlimit small = old;
         small.rlim_cur = 4096;
         QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const bool saved = SaveDocument();
+        const bool saved = f.files->SaveDocument();
         setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(!saved);
         QCOMPARE(f.messages.size(), 1);
@@ -182,7 +180,7 @@ private slots:
             QSKIP("no tmpfs can be mounted here");
         const QString path = mount.filePath(QStringLiteral("full.txt"));
         QVERIFY(WriteBytes(path, "original"));
-        QVERIFY(LoadDocument(path, PlainText));
+        QVERIFY(f.files->LoadDocument(path, PlainText));
         // Fill what is left of the disk.
         QFile filler(mount.filePath(QStringLiteral("filler")));
         QVERIFY(filler.open(QIODevice::WriteOnly));
@@ -190,7 +188,7 @@ private slots:
         }
         filler.close();
         f.Editor().ReplaceSelection(QByteArray(8192, 'y'));
-        const bool saved = SaveDocument();
+        const bool saved = f.files->SaveDocument();
         const QByteArray after = ReadBytes(path);
         QProcess::execute(QStringLiteral("umount"), {mount.path()});
         QVERIFY(!saved);
@@ -205,10 +203,10 @@ private slots:
         const QString path = Path(QStringLiteral("gone/doc.txt"));
         QVERIFY(QDir().mkpath(Path(QStringLiteral("gone"))));
         QVERIFY(WriteBytes(path, "x"));
-        QVERIFY(LoadDocument(path, PlainText));
+        QVERIFY(f.files->LoadDocument(path, PlainText));
         QVERIFY(QDir(Path(QStringLiteral("gone"))).removeRecursively());
         TypeWin1251(QStringLiteral("y"));
-        QVERIFY(!SaveDocument());
+        QVERIFY(!f.files->SaveDocument());
         QCOMPARE(f.messages.size(), 1);
         QVERIFY(f.Editor().IsModified());
         QVERIFY(!QFile::exists(path));
@@ -218,20 +216,20 @@ private slots:
     {
         const QString path = Path(QStringLiteral("ro.txt"));
         QVERIFY(WriteBytes(path, "old"));
-        QVERIFY(LoadDocument(path, PlainText));
+        QVERIFY(f.files->LoadDocument(path, PlainText));
         const auto readOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
         QVERIFY(QFile::setPermissions(path, readOnly));
         TypeWin1251(QStringLiteral("new "));
 
         f.answer = PromptAnswer::No;
-        QVERIFY(!SaveDocument());
+        QVERIFY(!f.files->SaveDocument());
         QCOMPARE(f.questions, QStringList{QStringLiteral("Файл: ") + path
                                           + QStringLiteral(" : только для чтения\nПерезаписать?")});
         QCOMPARE(ReadBytes(path), QByteArray("old"));
         QVERIFY(f.Editor().IsModified());
 
         f.answer = PromptAnswer::Yes;
-        QVERIFY(SaveDocument());
+        QVERIFY(f.files->SaveDocument());
         QCOMPARE(ReadBytes(path), QByteArray("new old"));
         QCOMPARE(QFile::permissions(path) & ~UserBits, readOnly & ~UserBits);
         QVERIFY(!f.Editor().IsModified());
@@ -244,9 +242,9 @@ private slots:
         const auto perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
                            | QFile::ExeOwner | QFile::ExeUser | QFile::ReadGroup;
         QVERIFY(QFile::setPermissions(path, perms));
-        QVERIFY(LoadDocument(path, PlainText));
+        QVERIFY(f.files->LoadDocument(path, PlainText));
         TypeWin1251(QStringLiteral("y"));
-        QVERIFY(SaveDocument());
+        QVERIFY(f.files->SaveDocument());
         QCOMPARE(QFile::permissions(path) & ~UserBits, perms & ~UserBits);
     }
 
@@ -255,9 +253,9 @@ private slots:
         const QString target = Path(QStringLiteral("target.txt")), link = Path(QStringLiteral("link.txt"));
         QVERIFY(WriteBytes(target, "t"));
         QVERIFY(QFile::link(target, link));
-        QVERIFY(LoadDocument(link, PlainText));
+        QVERIFY(f.files->LoadDocument(link, PlainText));
         TypeWin1251(QStringLiteral("s"));
-        QVERIFY(SaveDocument());
+        QVERIFY(f.files->SaveDocument());
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(ReadBytes(target), QByteArray("st"));
     }
@@ -283,7 +281,7 @@ private slots:
         QFETCH(QByteArray, onDisk);
         const QString path = Path(QStringLiteral("q.txt"));
         QVERIFY(WriteBytes(path, "abc"));
-        QVERIFY(LoadDocument(path, PlainText));
+        QVERIFY(f.files->LoadDocument(path, PlainText));
         // The recent-file slot of this document, spelt in other letter case.
         WriteSettingString(QStringLiteral("2F"), QStringLiteral("/nothing"));
         WriteSettingString(QStringLiteral("4F"), path.toUpper());
@@ -293,7 +291,7 @@ private slots:
         c.setPosition(1);
         f.Editor().SetTextCursor(c);
         f.answer = answer;
-        QCOMPARE(QuerySaveChanges(), result);
+        QCOMPARE(f.files->QuerySaveChanges(), result);
         QCOMPARE(f.questions.size(), asked ? 1 : 0);
         if (asked)
             QCOMPARE(f.questions.first(), QStringLiteral("Сохранить изменения в ") + path + QStringLiteral(" ?"));
@@ -307,10 +305,10 @@ private slots:
         TypeWin1251(QStringLiteral("Привет"));
         f.fileChoice = FileChoice{Path(QStringLiteral("new.bat")), 3};
         f.answer = PromptAnswer::Yes;
-        QVERIFY(QuerySaveChanges());
-        QCOMPARE(AppState.CurrentFile, Path(QStringLiteral("new.bat")));
-        QCOMPARE(AppState.DocumentFormat, 3u);
-        QCOMPARE(ReadBytes(AppState.CurrentFile), QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2"));
+        QVERIFY(f.files->QuerySaveChanges());
+        QCOMPARE(f.document.CurrentFile(), Path(QStringLiteral("new.bat")));
+        QCOMPARE(f.document.DocumentFormat(), 3u);
+        QCOMPARE(ReadBytes(f.document.CurrentFile()), QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2"));
         QVERIFY(!f.Editor().IsModified());
     }
 
@@ -318,23 +316,23 @@ private slots:
     {
         const QString path = Path(QStringLiteral("rich.txt"));
         QVERIFY(WriteBytes(path, " \xf0\xd2\xc9\xcd\xc5\xd2\r\n"));   // KOI8-R
-        QVERIFY(LoadDocument(path, PlainText));
-        QCOMPARE(AppState.CurrentEncoding, Koi8r);
+        QVERIFY(f.files->LoadDocument(path, PlainText));
+        QCOMPARE(f.document.CurrentEncoding(), Koi8r);
         f.fileChoice = FileChoice{path, RichText};
-        SaveDocumentAs();
-        QCOMPARE(AppState.DocumentFormat, RichText);
+        f.files->SaveDocumentAs();
+        QCOMPARE(f.document.DocumentFormat(), RichText);
         QVERIFY(f.Editor().IsRich());
         QVERIFY(ReadBytes(path).startsWith("{\\rtf"));
         QVERIFY(!f.Editor().IsModified());
         QVERIFY(f.messages.isEmpty());
         // Read back as rich text, the letters are those the bytes stood for.
-        NewDocument();
-        QVERIFY(LoadDocument(path, RichText));
+        f.files->NewDocument();
+        QVERIFY(f.files->LoadDocument(path, RichText));
         QCOMPARE(f.Editor().Document()->firstBlock().text(), QStringLiteral(" Пример"));
         // And back to plain text: the letters become bytes of the current page.
-        AppState.CurrentEncoding = Dos866;
+        f.document.SetCurrentEncoding(Dos866);
         f.fileChoice = FileChoice{Path(QStringLiteral("plain.txt")), PlainText};
-        SaveDocumentAs();
+        f.files->SaveDocumentAs();
         QVERIFY(!f.Editor().IsRich());
         QVERIFY(ReadBytes(Path(QStringLiteral("plain.txt"))).startsWith(" \x8f\xe0\xa8\xac\xa5\xe0"));
     }
@@ -343,12 +341,12 @@ private slots:
     {
         const QString path = Path(QStringLiteral("n.txt"));
         QVERIFY(WriteBytes(path, "a\nb\n"));
-        QVERIFY(LoadDocument(path, 5));
-        const Encoding e = AppState.CurrentEncoding;
-        NewDocument();
-        QCOMPARE(AppState.CurrentFile, NonameFile);
-        QCOMPARE(AppState.DocumentFormat, PlainText);
-        QCOMPARE(AppState.CurrentEncoding, e);
+        QVERIFY(f.files->LoadDocument(path, 5));
+        const Encoding e = f.document.CurrentEncoding();
+        f.files->NewDocument();
+        QCOMPARE(f.document.CurrentFile(), NonameFile);
+        QCOMPARE(f.document.DocumentFormat(), PlainText);
+        QCOMPARE(f.document.CurrentEncoding(), e);
         QCOMPARE(f.Shown(), QString());
         QVERIFY(!f.Editor().IsModified());
         // A new document's line breaks are CR LF.
@@ -361,16 +359,14 @@ private slots:
 
     void titleFollowsTheFileSystem()
     {
-        if (!AppState.MainWindow)
-            AppState.MainWindow = new TMainWindow;
         const QString path = Path(QStringLiteral("Title.TXT"));
         QVERIFY(WriteBytes(path, "t"));
-        QVERIFY(LoadDocument(path, PlainText));
-        QCOMPARE(AppState.MainWindow->windowTitle(), QStringLiteral("Title.TXT - Ondravelix"));
-        SetWindowTitle(Path(QStringLiteral("missing.txt")));
-        QCOMPARE(AppState.MainWindow->windowTitle(), Path(QStringLiteral("missing.txt")) + QStringLiteral(" - Ondravelix"));
-        NewDocument();
-        QCOMPARE(AppState.MainWindow->windowTitle(), QStringLiteral("Noname.txt - Ondravelix"));
+        QVERIFY(f.files->LoadDocument(path, PlainText));
+        QCOMPARE(f.host.title, QStringLiteral("Title.TXT - Ondravelix"));
+        f.files->SetWindowTitle(Path(QStringLiteral("missing.txt")));
+        QCOMPARE(f.host.title, Path(QStringLiteral("missing.txt")) + QStringLiteral(" - Ondravelix"));
+        f.files->NewDocument();
+        QCOMPARE(f.host.title, QStringLiteral("Noname.txt - Ondravelix"));
     }
 };
 

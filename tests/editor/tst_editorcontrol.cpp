@@ -34,8 +34,7 @@ class TestEditorControl : public QObject {
     void Load(Encoding e, const QByteArray &bytes)
     {
         f.Editor().SetPlainBytes(bytes, e);
-        AppState.CurrentEncoding = e;
-        SetEncoding(e);
+        SetEncoding(f.Editor(), f.document, e);
     }
     void Select(int from, int to)
     {
@@ -93,17 +92,17 @@ private slots:
         Load(Dos866, "abc\r\nd");
         QSignalSpy flipped(&f.Editor(), &EditorControl::overwriteModeChanged);
         Key(Qt::Key_Insert, Qt::ControlModifier);
-        QVERIFY(!AppState.OverwriteMode);
+        QVERIFY(!f.Editor().OverwriteMode());
         QCOMPARE(flipped.size(), 0);
         Key(Qt::Key_Insert);
-        QVERIFY(AppState.OverwriteMode);
+        QVERIFY(f.Editor().OverwriteMode());
         QCOMPARE(flipped.size(), 1);
         Select(0, 0);
         Type(QStringLiteral("а"));   // small a: byte 0xA0 in place of the next one
         Type(QStringLiteral("zzz"));  // at the line's end nothing more is replaced
         QCOMPARE(f.Editor().PlainBytes(), QByteArray("\xa0zzz\r\nd"));
         Key(Qt::Key_Insert);
-        QVERIFY(!AppState.OverwriteMode);
+        QVERIFY(!f.Editor().OverwriteMode());
         Select(0, 0);
         Type(QStringLiteral("q"));
         QCOMPARE(f.Editor().PlainBytes(), QByteArray("q\xa0zzz\r\nd"));
@@ -126,18 +125,18 @@ private slots:
         const QByteArray bytes = f.Editor().PlainBytes();
         const std::uint32_t wrap = AppState.RTFWordWrap;
         for (int i = 0; i < 2; ++i) {
-            ToggleWordWrap();
+            ToggleWordWrap(f.Editor());
             QCOMPARE(f.Editor().WordWrap(), AppState.RTFWordWrap == 0);
-            QCOMPARE(ReadCatalogueDword("RTFWordWrap"), AppState.RTFWordWrap);
+            QCOMPARE(Get<Setting::RTFWordWrap>(), AppState.RTFWordWrap);
             QCOMPARE(f.Editor().PlainBytes(), bytes);
             QCOMPARE(f.Editor().TextCursor().anchor(), 2);
             QCOMPARE(f.Editor().TextCursor().position(), 6);
             QVERIFY(f.Editor().IsModified());
-            QCOMPARE(AppState.CurrentEncoding, Koi8r);
+            QCOMPARE(f.document.CurrentEncoding(), Koi8r);
         }
         QCOMPARE(AppState.RTFWordWrap, wrap);
         f.Editor().SetModified(false);
-        ToggleWordWrap();
+        ToggleWordWrap(f.Editor());
         QVERIFY(!f.Editor().IsModified());
     }
 
@@ -145,13 +144,14 @@ private slots:
     {
         Load(Win1251, "text");
         f.Editor().SetAcceleratorLookup([](const QKeyEvent &e) {
-            return e.key() == Qt::Key_O && e.modifiers() == Qt::ControlModifier ? 8 : 0;
+            return e.key() == Qt::Key_O && e.modifiers() == Qt::ControlModifier ? Command::OpenDocument
+                                                                                 : Command::None;
         });
         QSignalSpy commands(&f.Editor(), &EditorControl::commandRequested);
         QSignalSpy positions(&f.Editor(), &EditorControl::updatePosition);
         Key(Qt::Key_O, Qt::ControlModifier, QStringLiteral("\x0f"));
         QCOMPARE(commands.size(), 1);
-        QCOMPARE(commands.first().first().toInt(), 8);
+        QCOMPARE(commands.first().first().value<Command>(), Command::OpenDocument);
         Type(QStringLiteral("o"));
         QCOMPARE(commands.size(), 1);
         QCOMPARE(f.Editor().PlainBytes(), QByteArray("otext"));
@@ -201,9 +201,9 @@ private slots:
         f.Editor().Paste();
         QCOMPARE(f.Editor().PlainBytes(), bytes + "\r\n!");
         // Nothing is pasted while the document is being read.
-        AppState.Speaking = true;
+        f.Editor().SetLocked(true);
         f.Editor().Paste();
-        AppState.Speaking = false;
+        f.Editor().SetLocked(false);
         QCOMPARE(f.Editor().PlainBytes(), bytes + "\r\n!");
         // An empty selection copies nothing.
         QApplication::clipboard()->setText(QStringLiteral("keep"));
@@ -232,7 +232,7 @@ private slots:
     void typingAndPastingStopAtTheTextLimit()
     {
         Load(Win1251, "12345678");
-        AppState.EditorTextLimit = 10;
+        f.Editor().SetTextLimit(10);
         Select(8, 8);
         Type(QStringLiteral("abc"));
         QCOMPARE(f.Editor().PlainBytes(), QByteArray("12345678ab"));
@@ -248,7 +248,7 @@ private slots:
     void textLimitComesFromTheMachine()
     {
         const qint64 limit = MachineEditorTextLimit();
-        QCOMPARE(AppState.EditorTextLimit, limit);
+        QCOMPARE(f.Editor().TextLimit(), limit);
         QVERIFY(limit >= 0xFFFFF);
         QCOMPARE(limit & 0xFFFFF, 0xFFFFF);
     }

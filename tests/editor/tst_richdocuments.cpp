@@ -35,10 +35,10 @@ private slots:
         const QString path = Path(QStringLiteral("doc.rtf"));
         QVERIFY(WriteBytes(path, "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 "
                                  "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2, {\\b \\'ec\\'e8\\'f0}\\par}"));
-        QVERIFY(LoadDocument(path, RichText));
+        QVERIFY(f.files->LoadDocument(path, RichText));
         QVERIFY(f.Editor().IsRich());
-        QCOMPARE(AppState.DocumentFormat, RichText);
-        QCOMPARE(AppState.CurrentFile, path);
+        QCOMPARE(f.document.DocumentFormat(), RichText);
+        QCOMPARE(f.document.CurrentFile(), path);
         QCOMPARE(f.Shown(), u"Привет, мир"_qs);
         QCOMPARE(FormatAfter(8).fontWeight(), int(QFont::Bold));
         QVERIFY(!f.Editor().IsModified());
@@ -49,15 +49,15 @@ private slots:
     {
         const QString before = Path(QStringLiteral("before.txt"));
         QVERIFY(WriteBytes(before, "previous"));
-        QVERIFY(LoadDocument(before, PlainText));
+        QVERIFY(f.files->LoadDocument(before, PlainText));
         const QString path = Path(QStringLiteral("fake.rtf"));
         QVERIFY(WriteBytes(path, "\xcf\xf0\xe8\xe2\xe5\xf2 plain text"));
-        QVERIFY(!LoadDocument(path, RichText));
+        QVERIFY(!f.files->LoadDocument(path, RichText));
         QCOMPARE(f.messages.size(), 1);
         QVERIFY(f.messages[0].contains(path));
         QVERIFY(f.messages[0].contains(u"RTF"_qs));
-        QCOMPARE(AppState.CurrentFile, before);
-        QCOMPARE(AppState.DocumentFormat, PlainText);
+        QCOMPARE(f.document.CurrentFile(), before);
+        QCOMPARE(f.document.DocumentFormat(), PlainText);
         QCOMPARE(f.Shown(), u"previous"_qs);
     }
 
@@ -65,12 +65,12 @@ private slots:
     {
         const QString path = Path(QStringLiteral("doc.rtf"));
         QVERIFY(WriteBytes(path, "{\\rtf1\\ansi\\ansicpg1251 \\'e4\\'e0 {\\i \\'ed\\'e5\\'f2}\\par}"));
-        QVERIFY(LoadDocument(path, RichText));
+        QVERIFY(f.files->LoadDocument(path, RichText));
         QTextCursor c(f.Editor().Document());
         c.movePosition(QTextCursor::End);
         c.insertText(u" € α"_qs);
         QVERIFY(f.Editor().IsModified());
-        QVERIFY(SaveDocument());
+        QVERIFY(f.files->SaveDocument());
         QVERIFY(!f.Editor().IsModified());
         const QByteArray saved = ReadBytes(path);
         QVERIFY(saved.startsWith("{\\rtf1\\ansi\\ansicpg1251"));
@@ -85,7 +85,7 @@ private slots:
     {
         const QString path = Path(QStringLiteral("doc.rtf"));
         QVERIFY(WriteBytes(path, "{\\rtf1\\ansi\\ansicpg1251 a{\\b \\'e6\\'e8\\'f0}b}"));
-        QVERIFY(LoadDocument(path, RichText));
+        QVERIFY(f.files->LoadDocument(path, RichText));
         QTextCursor c(f.Editor().Document());
         c.setPosition(1);
         c.setPosition(4, QTextCursor::KeepAnchor);

@@ -1,15 +1,12 @@
 // A document reading through a recording engine: what the engine is given,
 // where the caret and the highlight go, the editor's state and the status bar.
-#include "support/RecordingEngine.h"
-#include "support/TestHome.h"
+#include "support/ReadingFixture.h"
 
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
-#include "shell/StatusBar.h"
 #include "encodings/CodePages.h"
 #include "core/AppState.h"
 #include "speech/Dictionary.h"
-#include "reading/ReadClipboard.h"
 #include "reading/ReadingAloud.h"
 #include "speech/SpeakString.h"
 #include "speech/SpeechObjects.h"
@@ -47,10 +44,10 @@ const QString Reading = QStringLiteral(" Читает:  Тестовый гол�
 class TstReading : public QObject {
     Q_OBJECT
 
+    ReadingFixture fx_;
     TRecordingEngine *engine_ = nullptr;
-    std::unique_ptr<QWidget> window_;
 
-    EditorControl &Editor() { return *AppState.EditorWindow; }
+    EditorControl &Editor() { return *fx_.editor; }
 
     void Load(const QString &text, int caret = 0)
     {
@@ -74,49 +71,30 @@ class TstReading : public QObject {
 private slots:
     void init()
     {
-        ResetTestHome();
-        AppState = AppStateRecord();
-        AppState.CurrentFile = NonameFile;
-        AppState.RTFWordWrap = 0x00100080;
-        AppState.SpeakColor = 0xFF0000;
-        AppState.Delta = 7;
-        AppState.SpeechAvailable = true;
-        window_ = std::make_unique<QWidget>();
-        QVERIFY(CreateEditor(window_.get()));
-        AppState.StatusBarWindow = new TStatusBar(window_.get());
-        auto engine = std::make_unique<TRecordingEngine>();
-        engine_ = engine.get();
-        SpeechObjects.Engine = std::move(engine);
-        SpeechObjects.SelectedMode = std::make_unique<TTSMODEINFO>(
-            TTSMODEINFO{QUuid::createUuid(), QStringLiteral("Тестовый голос")});
-        SpeechObjects.NotifySink = std::make_unique<TTSNotifySink>();
-        engine_->Register(SpeechObjects.NotifySink.get(), &SpeechObjects.SinkKey);
+        fx_.SetUp();
+        fx_.GiveRecordingEngine();
+        engine_ = fx_.engine;
     }
     void cleanup()
     {
-        if (AppState.Speaking)
-            StopReading();
+        fx_.TearDown();
         QApplication::processEvents();
-        SpeechObjects.Engine.reset();
-        SpeechObjects.NotifySink.reset();
-        AppState.StatusBarWindow = nullptr;
-        AppState.EditorWindow = nullptr;
-        window_.reset();
+        engine_ = nullptr;
     }
 
     void fullReading()
     {
         Load(QStringLiteral("Да. Нет.\r\n  Это длинное предложение."));
-        StartReading();
+        fx_.reading->StartReading();
         QVERIFY(AppState.Speaking);
         QCOMPARE(Heard(), QList<QByteArray>{Cp("Да. Нет.")});
         QCOMPARE(Highlight(), qMakePair(0, 8));
         QCOMPARE(Caret(), 0);
         QVERIFY(Editor().IsReadOnly());
-        QCOMPARE(StatusPart(6), QString());
+        QCOMPARE(fx_.host.Activity(), QString());
 
         engine_->TriggerAudioStart();
-        QCOMPARE(StatusPart(6), Reading);
+        QCOMPARE(fx_.host.Activity(), Reading);
         engine_->TriggerAudioStop();
         // The line break is one character in the editor and CR LF for the engine.
         QCOMPARE(Heard().value(1), Cp("\r\n  Это длинное предложение."));
@@ -130,7 +108,7 @@ private slots:
         QVERIFY(!AppState.Speaking);
         QVERIFY(!Editor().IsReadOnly());
         QCOMPARE(Highlight(), qMakePair(-1, -1));
-        QCOMPARE(StatusPart(6), QString());
+        QCOMPARE(fx_.host.Activity(), QString());
         QCOMPARE(Caret(), 11);
         // The highlight is no edit.
         QVERIFY(!Editor().IsModified());
@@ -144,7 +122,7 @@ private slots:
         c.setPosition(28);
         c.setPosition(35, QTextCursor::KeepAnchor);
         Editor().SetTextCursor(c);
-        StartReading();
+        fx_.reading->StartReading();
         QCOMPARE(Heard(), QList<QByteArray>{Cp("Второе длинное предложение.")});
         QCOMPARE(Highlight(), qMakePair(28, 55));
         QCOMPARE(Editor().TextCursor().hasSelection(), false);
@@ -154,7 +132,7 @@ private slots:
     {
         const QString text = QStringLiteral("Одно предложение.");
         Load(text, int(text.size()));
-        StartReading();
+        fx_.reading->StartReading();
         QVERIFY(Heard().isEmpty());
         QVERIFY(!AppState.Speaking);
         QVERIFY(!Editor().IsReadOnly());
@@ -164,9 +142,9 @@ private slots:
     {
         Load(QStringLiteral("Первое длинное предложение. Второе длинное предложение."));
         QApplication::clipboard()->setText(QStringLiteral("Буфер"));
-        StartReading();
-        StartReading();
-        ReadClipboard();
+        fx_.reading->StartReading();
+        fx_.reading->StartReading();
+        fx_.reading->ReadClipboard();
         QCOMPARE(Heard().size(), 1);
         QVERIFY(!AppState.ReadingClipboard);
         // Paste is refused while reading.
@@ -179,11 +157,11 @@ private slots:
     {
         Load(QStringLiteral("Первое длинное предложение. Второе длинное предложение. "
                             "Третье длинное предложение."));
-        StartReading();
+        fx_.reading->StartReading();
         engine_->TriggerAudioStart();
         engine_->TriggerAudioStop();
         QCOMPARE(Heard().size(), 2);
-        QVERIFY(StopReading());
+        QVERIFY(fx_.reading->StopReading());
         QCOMPARE(engine_->resets, 1);
         QVERIFY(!AppState.Speaking);
         QVERIFY(!Editor().IsReadOnly());
@@ -192,10 +170,10 @@ private slots:
         // The engine's AudioStop after the reset moves nothing on.
         engine_->TriggerAudioStop();
         QCOMPARE(Heard().size(), 2);
-        QCOMPARE(StatusPart(6), QString());
+        QCOMPARE(fx_.host.Activity(), QString());
 
         // A new reading right after the stop is not pushed on by that AudioStop.
-        StartReading();
+        fx_.reading->StartReading();
         engine_->TriggerAudioStart();
         engine_->TriggerAudioStop();
         QCOMPARE(Heard().size(), 4);
@@ -206,10 +184,10 @@ private slots:
     {
         Load(QStringLiteral("Первое длинное предложение. Второе длинное предложение. "
                             "Третье длинное предложение."));
-        StartReading();
+        fx_.reading->StartReading();
         engine_->TriggerAudioStart();
-        QVERIFY(StopReading());
-        StartReading();   // before the reset's AudioStop has come
+        QVERIFY(fx_.reading->StopReading());
+        fx_.reading->StartReading();   // before the reset's AudioStop has come
         QCOMPARE(Heard().size(), 2);
         engine_->TriggerAudioStop();   // the reset's
         QCOMPARE(Heard().size(), 2);
@@ -223,13 +201,13 @@ private slots:
     void failingReset()
     {
         Load(QStringLiteral("Первое длинное предложение. Второе длинное предложение."));
-        StartReading();
+        fx_.reading->StartReading();
         engine_->failAudioReset = true;
-        QVERIFY(!StopReading());
+        QVERIFY(!fx_.reading->StopReading());
         QVERIFY(AppState.Speaking);
         QVERIFY(Editor().IsReadOnly());
         engine_->failAudioReset = false;
-        QVERIFY(StopReading());
+        QVERIFY(fx_.reading->StopReading());
         QVERIFY(!AppState.Speaking);
     }
 
@@ -237,10 +215,10 @@ private slots:
     {
         Load(QStringLiteral("Первое длинное предложение. Второе длинное предложение."));
         engine_->failTextData = true;
-        StartReading();
+        fx_.reading->StartReading();
         QVERIFY(AppState.Speaking);
         QCOMPARE(Highlight(), qMakePair(0, 27));
-        QVERIFY(StopReading());
+        QVERIFY(fx_.reading->StopReading());
         QVERIFY(!AppState.Speaking);
         QVERIFY(!Editor().IsReadOnly());
     }
@@ -248,15 +226,15 @@ private slots:
     void withoutEngine()
     {
         Load(QStringLiteral("Первое длинное предложение."));
-        SpeechObjects.Engine.reset();
+        fx_.speech.Engine.reset();
         engine_ = nullptr;
-        StartReading();
+        fx_.reading->StartReading();
         QVERIFY(!AppState.Speaking);
         QVERIFY(!Editor().IsReadOnly());
-        QVERIFY(!StopReading());
-        QVERIFY(!SpeakString("текст"));
+        QVERIFY(!fx_.reading->StopReading());
+        QVERIFY(!SpeakString(fx_.speech, "текст", Win1251));
         QApplication::clipboard()->setText(QStringLiteral("Буфер"));
-        ReadClipboard();
+        fx_.reading->ReadClipboard();
         QVERIFY(!AppState.Speaking);
     }
 
@@ -264,7 +242,7 @@ private slots:
     {
         Load(QStringLiteral("Первое длинное предложение.\r\n-----------------------.\r\n"
                             "Второе длинное предложение."));
-        StartReading();
+        fx_.reading->StartReading();
         engine_->TriggerAudioStart();
         engine_->TriggerAudioStop();
         // The line of dashes is shown as any portion, but not sent.
@@ -282,7 +260,7 @@ private slots:
     void silentPortionAtTheEnd()
     {
         Load(QStringLiteral("Первое длинное предложение.\r\n\r\n      ...   \r\n"));
-        StartReading();
+        fx_.reading->StartReading();
         engine_->TriggerAudioStart();
         engine_->TriggerAudioStop();
         QTRY_VERIFY(!AppState.Speaking);
@@ -294,10 +272,10 @@ private slots:
     {
         Load(QStringLiteral("Первое длинное предложение.\r\n-----------------------.\r\n"
                             "Второе длинное предложение."));
-        StartReading();
+        fx_.reading->StartReading();
         engine_->TriggerAudioStart();
         engine_->TriggerAudioStop();
-        QVERIFY(StopReading());
+        QVERIFY(fx_.reading->StopReading());
         QTest::qWait(20);
         QCOMPARE(Heard().size(), 1);
         QVERIFY(!AppState.Speaking);
@@ -308,7 +286,7 @@ private slots:
         AppState.Dictionary = true;
         WriteDictionary(QStringLiteral("// правило\r\nНет=Не-а\r\n"));
         Load(QStringLiteral("Да. Нет. Это длинное предложение."));
-        StartReading();
+        fx_.reading->StartReading();
         QCOMPARE(Heard(), QList<QByteArray>{Cp("Да. Не-а.")});
         QCOMPARE(Highlight(), qMakePair(0, 8));
         QCOMPARE(Editor().PlainBytes(), Cp("Да. Нет. Это длинное предложение."));
@@ -318,9 +296,9 @@ private slots:
     {
         // A DOS 866 document: the engine hears Windows-1251.
         const QByteArray text = FromWin1251(Cp("Текст в другой кодировке."), Dos866);
-        AppState.CurrentEncoding = Dos866;
+        fx_.document.SetCurrentEncoding(Dos866);
         Editor().SetPlainBytes(text, Dos866);
-        StartReading();
+        fx_.reading->StartReading();
         QCOMPARE(Heard(), QList<QByteArray>{Cp("Текст в другой кодировке.")});
     }
 
@@ -328,23 +306,23 @@ private slots:
     {
         Load(QStringLiteral("Документ."));
         QApplication::clipboard()->setText(QStringLiteral("Привет ✓ мир. Второе."));
-        ReadClipboard();
+        fx_.reading->ReadClipboard();
         QCOMPARE(Heard(), QList<QByteArray>{Cp("Привет ? мир. Второе.")});
         QVERIFY(AppState.Speaking);
         QVERIFY(AppState.ReadingClipboard);
         QVERIFY(!Editor().IsReadOnly());
         QCOMPARE(Highlight(), qMakePair(-1, -1));
         engine_->TriggerAudioStart();
-        QCOMPARE(StatusPart(6), Reading);
+        QCOMPARE(fx_.host.Activity(), Reading);
         engine_->TriggerAudioStop();
         QVERIFY(!AppState.Speaking);
         QVERIFY(!AppState.ReadingClipboard);
-        QCOMPARE(StatusPart(6), QString());
+        QCOMPARE(fx_.host.Activity(), QString());
         QCOMPARE(Heard().size(), 1);
 
         // Refused by the engine: no reading.
         engine_->failTextData = true;
-        ReadClipboard();
+        fx_.reading->ReadClipboard();
         QVERIFY(!AppState.Speaking);
         QVERIFY(!AppState.ReadingClipboard);
     }
@@ -354,10 +332,10 @@ private slots:
         AppState.Dictionary = true;
         WriteDictionary(QStringLiteral("мир=свет\r\n"));
         QApplication::clipboard()->setText(QStringLiteral("Привет, мир"));
-        ReadClipboard();
+        fx_.reading->ReadClipboard();
         QCOMPARE(Heard(), QList<QByteArray>{Cp("Привет, свет")});
         engine_->TriggerAudioStart();
-        QVERIFY(StopReading());
+        QVERIFY(fx_.reading->StopReading());
         QVERIFY(!AppState.Speaking);
         QVERIFY(!AppState.ReadingClipboard);
     }
@@ -367,16 +345,14 @@ private slots:
         Load(QStringLiteral("Первое длинное предложение."));
         AppState.Recording = true;
         int stops = 0;
-        const auto stopper = StopRecordingWithReading;
-        StopRecordingWithReading = [&] { ++stops; AppState.Recording = false; };
-        SetStatusPart(6, QStringLiteral("00:01"));
-        StartReading();
+        fx_.reading->SetRecordingStop([&] { ++stops; AppState.Recording = false; });
+        fx_.host.SetStatusPart(StatusPart::Activity, QStringLiteral("00:01"));
+        fx_.reading->StartReading();
         engine_->TriggerAudioStart();
-        QCOMPARE(StatusPart(6), QStringLiteral("00:01"));
+        QCOMPARE(fx_.host.Activity(), QStringLiteral("00:01"));
         engine_->TriggerAudioStop();
         QVERIFY(!AppState.Speaking);
         QCOMPARE(stops, 1);
-        StopRecordingWithReading = stopper;
     }
 
     void richDocument()
@@ -386,7 +362,7 @@ private slots:
         doc->setHtml(QStringLiteral("<p>Первый абзац, <b>довольно</b> длинный.</p>"
                                     "<p>Второй абзац тоже.</p>"));
         Editor().SetRichDocument(doc);
-        StartReading();
+        fx_.reading->StartReading();
         QCOMPARE(Heard(), QList<QByteArray>{Cp("Первый абзац, довольно длинный.")});
         QCOMPARE(Highlight(), qMakePair(0, 31));
         engine_->TriggerAudioStart();
@@ -428,15 +404,15 @@ private slots:
             Load(lines.join(QStringLiteral("\r\n")));
         }
         Editor().SetWordWrap(wrap);
-        window_->resize(500, 400);
+        fx_.window->resize(500, 400);
         Editor().resize(500, 400);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        fx_.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx_.window.get()));
         const QTextBlock target = Editor().Document()->findBlockByNumber(120);
         QTextCursor c = Editor().TextCursor();
         c.setPosition(target.position());
         Editor().SetTextCursor(c);
-        StartReading();
+        fx_.reading->StartReading();
         QApplication::processEvents();
         QCOMPARE(Caret(), target.position());
         // The caret's screen line is the seventh from the top.

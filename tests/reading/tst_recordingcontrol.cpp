@@ -1,12 +1,10 @@
-#include "shell/StatusBar.h"
 #include "reading/RecordingControl.h"
 #include "recording/Mp3Writer.h"
 #include "core/AppState.h"
-#include "shell/MainWindow.h"
-#include "shell/MainWindowProc.h"
 #include "core/SettingsStore.h"
 
 #include "support/Mp3Probe.h"
+#include "support/ReadingFixture.h"
 #include "support/TestHome.h"
 
 #include <QProcess>
@@ -50,58 +48,53 @@ private slots:
     void serverGoesAway();
 
 private:
+    ReadingFixture fx_;
     QString dir_;
 };
 
 void TestRecordingControl::init()
 {
-    ResetTestHome();
-    AppState = AppStateRecord{};
+    fx_.SetUp();
     dir_ = TestHome() + QStringLiteral("/out");
     QDir().mkpath(dir_);
-    AppState.MainWindow = new TMainWindow;
-    QVERIFY(CreateStatusBar());
-    AppState.CurrentFile = NonameFile;
     AppState.Mp3File = dir_ + QStringLiteral("/rec.mp3");
     AppState.Bitrate = 9;   // mono, 128 kbit/s
     // Blocks of 8 KB, a tenth of a second of mono.
     WriteSettingDword(QStringLiteral("Mp3Buffer"), 8);
-    CreateRecordingObjects();
-    QVERIFY(AppState.Recorder && AppState.Recorder->Ok);
+    fx_.CreateRecording();
+    QVERIFY(fx_.recording->Recorder() && fx_.recording->Recorder()->Ok);
 }
 
 void TestRecordingControl::cleanup()
 {
-    FreeRecordingObjects();
-    delete AppState.MainWindow;
-    AppState = AppStateRecord{};
+    fx_.TearDown();
 }
 
 void TestRecordingControl::recordsUntilStopped()
 {
-    StartRecording();
+    fx_.recording->StartRecording();
     QVERIFY(AppState.Recording);
-    QCOMPARE(StatusPart(6), QStringLiteral(" Идет запись: 0 Kb"));
-    QTRY_COMPARE(StatusPart(6), QStringLiteral(" Идет запись: 0.0 Kb"));
-    TWR *recorder = AppState.Recorder;
+    QCOMPARE(fx_.host.Activity(), QStringLiteral(" Идет запись: 0 Kb"));
+    QTRY_COMPARE(fx_.host.Activity(), QStringLiteral(" Идет запись: 0.0 Kb"));
+    TWR *recorder = fx_.recording->Recorder();
     QTRY_VERIFY(recorder->DoneCount > 2);
 
     // A second start while recording changes nothing.
     const int done = recorder->DoneCount;
-    StartRecording();
-    QCOMPARE(AppState.Recorder, recorder);
+    fx_.recording->StartRecording();
+    QCOMPARE(fx_.recording->Recorder(), recorder);
     QVERIFY(recorder->DoneCount >= done);
 
     QVERIFY(PlayTone(TestHome()));
-    QTRY_VERIFY(StatusPart(6) != QStringLiteral(" Идет запись: 0.0 Kb"));
-    QVERIFY(StatusPart(6).startsWith(QStringLiteral(" Идет запись: ")));
-    StopRecording();
+    QTRY_VERIFY(fx_.host.Activity() != QStringLiteral(" Идет запись: 0.0 Kb"));
+    QVERIFY(fx_.host.Activity().startsWith(QStringLiteral(" Идет запись: ")));
+    fx_.recording->StopRecording();
     QVERIFY(!AppState.Recording);
     QVERIFY(!recorder->Opened);
     // The progress the last blocks posted comes first; the part ends empty.
-    QTRY_COMPARE(StatusPart(6), QString());
+    QTRY_COMPARE(fx_.host.Activity(), QString());
     QTest::qWait(100);
-    QCOMPARE(StatusPart(6), QString());
+    QCOMPARE(fx_.host.Activity(), QString());
 
     const DecodedPcm d = DecodeMp3(AppState.Mp3File, dir_ + QStringLiteral("/rec.wav"));
     QVERIFY2(d.ok, qPrintable(d.error));
@@ -115,14 +108,14 @@ void TestRecordingControl::recordsUntilStopped()
 void TestRecordingControl::fileCannotBeCreated()
 {
     AppState.Mp3File = dir_ + QStringLiteral("/missing/rec.mp3");
-    StartRecording();
+    fx_.recording->StartRecording();
     QVERIFY(!AppState.Recording);
-    QVERIFY(!AppState.Recorder->Opened);
-    const QString text = StatusPart(6);
+    QVERIFY(!fx_.recording->Recorder()->Opened);
+    const QString text = fx_.host.Activity();
     QVERIFY2(text.startsWith(QStringLiteral(" Запись невозможна: ")) && text.contains(QStringLiteral("rec.mp3")),
              qPrintable(text));
     QTest::qWait(100);
-    QCOMPARE(StatusPart(6), text);   // no progress shows up later
+    QCOMPARE(fx_.host.Activity(), text);   // no progress shows up later
     QVERIFY(!QFile::exists(AppState.Mp3File));
 }
 
@@ -130,32 +123,31 @@ void TestRecordingControl::failedRecorderIsBuiltAgain()
 {
     const QByteArray server = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:" + TestHome().toLocal8Bit() + "/no-such-socket");
-    FreeRecordingObjects();
-    CreateRecordingObjects();
-    QVERIFY(!AppState.Recorder->Ok);
-    StartRecording();
+    fx_.FreeRecording();
+    fx_.CreateRecording();
+    QVERIFY(!fx_.recording->Recorder()->Ok);
+    fx_.recording->StartRecording();
     QVERIFY(!AppState.Recording);
-    QCOMPARE(StatusPart(6), QStringLiteral(" Запись невозможна: Не найдено устройств, способных записывать звук"));
+    QCOMPARE(fx_.host.Activity(), QStringLiteral(" Запись невозможна: Не найдено устройств, способных записывать звук"));
 
     // The server is back: the next start builds a working recorder.
     qputenv("PULSE_SERVER", server);
-    StartRecording();
+    fx_.recording->StartRecording();
     QVERIFY(AppState.Recording);
-    QVERIFY(AppState.Recorder->Ok);
-    QCOMPARE(AppState.Recorder->BufferSize, 8 * 1024);
-    QCOMPARE(AppState.Recorder->BufferCount, 4);
-    StopRecording();
+    QVERIFY(fx_.recording->Recorder()->Ok);
+    QCOMPARE(fx_.recording->Recorder()->BufferSize, 8 * 1024);
+    QCOMPARE(fx_.recording->Recorder()->BufferCount, 4);
+    fx_.recording->StopRecording();
 }
 
 // The capture is stopped and the file finished before the recorder goes.
 void TestRecordingControl::exitDuringRecording()
 {
-    StartRecording();
-    QTRY_VERIFY(AppState.Recorder->DoneCount > 3);
-    FreeRecordingObjects();
+    fx_.recording->StartRecording();
+    QTRY_VERIFY(fx_.recording->Recorder()->DoneCount > 3);
+    fx_.FreeRecording();
     QVERIFY(!AppState.Recording);
-    QVERIFY(!AppState.Recorder);
-    QVERIFY(!AppState.Stopwatch);
+    QVERIFY(!fx_.recording);
     QFile f(AppState.Mp3File);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray file = f.readAll();
@@ -167,34 +159,34 @@ void TestRecordingControl::exitDuringRecording()
 
 void TestRecordingControl::replacedOnlyAfterTheRecording()
 {
-    StartRecording();
-    TWR *running = AppState.Recorder;
+    fx_.recording->StartRecording();
+    TWR *running = fx_.recording->Recorder();
     QTRY_VERIFY(running->DoneCount > 1);
-    ReplaceRecorder(4096, 2);
-    QCOMPARE(AppState.Recorder, running);
+    fx_.recording->ReplaceRecorder(4096, 2);
+    QCOMPARE(fx_.recording->Recorder(), running);
     QVERIFY(running->Opened);
-    StopRecording();
-    QVERIFY(AppState.Recorder);
-    QCOMPARE(AppState.Recorder->BufferSize, 4096);
-    QCOMPARE(AppState.Recorder->BufferCount, 2);
-    QVERIFY(!AppState.Recorder->Opened);
+    fx_.recording->StopRecording();
+    QVERIFY(fx_.recording->Recorder());
+    QCOMPARE(fx_.recording->Recorder()->BufferSize, 4096);
+    QCOMPARE(fx_.recording->Recorder()->BufferCount, 2);
+    QVERIFY(!fx_.recording->Recorder()->Opened);
 
     // Without a recording the replacement is immediate.
-    ReplaceRecorder(16384, 3);
-    QCOMPARE(AppState.Recorder->BufferSize, 16384);
+    fx_.recording->ReplaceRecorder(16384, 3);
+    QCOMPARE(fx_.recording->Recorder()->BufferSize, 16384);
 }
 
 // The recording ends by itself, its file finished, and part 6 says why.
 void TestRecordingControl::serverGoesAway()
 {
-    StartRecording();
-    QTRY_VERIFY(AppState.Recorder->DoneCount > 3);
+    fx_.recording->StartRecording();
+    QTRY_VERIFY(fx_.recording->Recorder()->DoneCount > 3);
     QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"),
                                                          QStringLiteral("module-native-protocol-unix")}),
              0);
     QTRY_VERIFY(!AppState.Recording);
-    QVERIFY(!AppState.Recorder->Opened);
-    QTRY_COMPARE(StatusPart(6), QStringLiteral(" Запись прервана: звуковой сервер недоступен"));
+    QVERIFY(!fx_.recording->Recorder()->Opened);
+    QTRY_COMPARE(fx_.host.Activity(), QStringLiteral(" Запись прервана: звуковой сервер недоступен"));
     const DecodedPcm d = DecodeMp3(AppState.Mp3File, dir_ + QStringLiteral("/rec.wav"));
     QVERIFY2(d.ok, qPrintable(d.error));
     QVERIFY(d.frames() > 3 * 2048);

@@ -3,18 +3,17 @@
 // the end of the reading, whatever ends it, ends the recording.
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
-#include "shell/StatusBar.h"
 #include "encodings/CodePages.h"
 #include "reading/RecordingControl.h"
 #include "recording/Mp3Writer.h"
 #include "core/AppState.h"
-#include "shell/MainWindow.h"
 #include "core/SettingsStore.h"
 #include "reading/EngineSelection.h"
 #include "speech/SpeechObjects.h"
 #include "speech/SpeechVolume.h"
 
 #include "support/Mp3Probe.h"
+#include "support/ReadingFixture.h"
 #include "support/TestHome.h"
 
 #include <QComboBox>
@@ -31,48 +30,35 @@ private slots:
     void automaticStopEndsTheReading();
 
 private:
+    ReadingFixture fx_;
     QString dir_;
     QComboBox *list_ = nullptr;
 };
 
 void TestRecordReading::init()
 {
-    ResetTestHome();
-    AppState = AppStateRecord{};
-    AppState.CurrentFile = NonameFile;
-    AppState.RTFWordWrap = 0x00100080;
-    AppState.SpeakColor = 0xFF0000;
-    AppState.Delta = 7;
-    AppState.ComInitialized = true;
+    fx_.SetUp();
     AppState.Bitrate = 17;
     dir_ = TestHome() + QStringLiteral("/out");
     QDir().mkpath(dir_);
     AppState.Mp3File = dir_ + QStringLiteral("/reading.mp3");
-    AppState.MainWindow = new TMainWindow;
-    list_ = new QComboBox(AppState.MainWindow);
-    AppState.EngineListWindow = list_;
-    QVERIFY(CreateStatusBar());
-    QVERIFY(CreateEditor(AppState.MainWindow));
-    QVERIFY2(SetUpSpeech(), "no speech: run under scripts/with-pulse");
+    list_ = new QComboBox(fx_.window.get());
+    QVERIFY2(fx_.SetUpSpeech(list_), "no speech: run under scripts/with-pulse");
     AppState.SpeechAvailable = true;
     SetSpeechVolume(255);
-    SpeechObjects.EngineAttributes->SpeedSet(255);   // fastest: a short test
+    fx_.speech.EngineAttributes->SpeedSet(255);   // fastest: a short test
     WriteSettingDword(QStringLiteral("Mp3Buffer"), 16);
-    CreateRecordingObjects();
+    fx_.CreateRecording();
 }
 
 void TestRecordReading::cleanup()
 {
-    FreeRecordingObjects();
-    ReleaseSpeech();
-    delete AppState.EditorWindow;
-    delete AppState.MainWindow;
-    AppState = AppStateRecord{};
+    fx_.TearDown();
 }
 
 void TestRecordReading::recordsTheReadingToItsEnd()
 {
-    AppState.EditorWindow->SetPlainBytes(
+    fx_.editor->SetPlainBytes(
         UnicodeToWin1251(QStringLiteral("Первое предложение этого текста. Второе предложение "
                                         "чуть длиннее первого. И третье, последнее предложение.")),
         Win1251);
@@ -80,22 +66,22 @@ void TestRecordReading::recordsTheReadingToItsEnd()
     QStringList seen;
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        if (AppState.Recording && (seen.isEmpty() || seen.last() != StatusPart(6)))
-            seen << StatusPart(6);
+        if (AppState.Recording && (seen.isEmpty() || seen.last() != fx_.host.Activity()))
+            seen << fx_.host.Activity();
     });
     sampler.start(5);
 
     QElapsedTimer clock;
     clock.start();
-    StartRecording();
+    fx_.recording->StartRecording();
     QVERIFY(AppState.Recording);
     QVERIFY(AppState.Speaking);
     QVERIFY(QTest::qWaitFor([] { return !AppState.Recording; }, 30000));
     const double took = clock.elapsed() / 1000.0;
     sampler.stop();
     QVERIFY(!AppState.Speaking);
-    QVERIFY(!AppState.Recorder->Opened);
-    QTRY_COMPARE(StatusPart(6), QString());
+    QVERIFY(!fx_.recording->Recorder()->Opened);
+    QTRY_COMPARE(fx_.host.Activity(), QString());
     QVERIFY(seen.size() >= 3);
     for (const QString &text : seen)
         QVERIFY2(text.startsWith(QStringLiteral(" Идет запись: ")), qPrintable(text));
@@ -128,12 +114,12 @@ void TestRecordReading::automaticStopEndsTheReading()
     QString text;
     for (int i = 0; i < 20; ++i)
         text += QStringLiteral("Это длинный текст, который читается долго и нигде не кончается. ");
-    AppState.EditorWindow->SetPlainBytes(UnicodeToWin1251(text), Win1251);
-    StartRecording();
+    fx_.editor->SetPlainBytes(UnicodeToWin1251(text), Win1251);
+    fx_.recording->StartRecording();
     QVERIFY(AppState.Speaking);
     QVERIFY(QTest::qWaitFor([] { return !AppState.Recording; }, 5000));
     QVERIFY(!AppState.Speaking);
-    QTRY_COMPARE(StatusPart(6), QString());
+    QTRY_COMPARE(fx_.host.Activity(), QString());
     const DecodedPcm d = DecodeMp3(AppState.Mp3File, dir_ + QStringLiteral("/reading.wav"));
     QVERIFY2(d.ok, qPrintable(d.error));
     // One block of 16 KB is under 0.2 s of mono; the stop itself takes a little.

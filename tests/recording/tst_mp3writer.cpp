@@ -1,7 +1,7 @@
 #include "recording/Stopwatch.h"
 #include "recording/Id3Tag.h"
 #include "recording/Mp3Writer.h"
-#include "core/AppState.h"
+#include "core/DocumentState.h"
 
 #include "support/Mp3Probe.h"
 #include "support/TestHome.h"
@@ -12,6 +12,16 @@
 #include <vector>
 
 namespace {
+
+// What the writer is told to record, set by each test before it opens.
+RecordingJob Job;
+
+// The capture's WIM_OPEN, with the test's job handed over first.
+void Open(TWR &w)
+{
+    w.SetJob(Job, {});
+    w.ProcessMessage(WIM_OPEN, nullptr, 0, nullptr);
+}
 
 // The writer with its posts recorded instead of sent to a window.
 class TRecordingWriter : public TWR {
@@ -52,7 +62,7 @@ void Feed(TWR &w, std::vector<std::int16_t> &pcm, std::size_t offsetBytes, std::
 // Feeds all of pcm in blocks of blockBytes (the last one shorter).
 void Record(TWR &w, std::vector<std::int16_t> &pcm, std::uint32_t blockBytes)
 {
-    w.ProcessMessage(WIM_OPEN, nullptr, 0, nullptr);
+    Open(w);
     const std::size_t total = pcm.size() * 2;
     for (std::size_t off = 0; off < total; off += blockBytes)
         Feed(w, pcm, off, std::uint32_t(std::min<std::size_t>(blockBytes, total - off)));
@@ -91,11 +101,12 @@ void TestMp3Writer::init()
     ResetTestHome();
     dir_ = TestHome() + QStringLiteral("/out");
     QDir().mkpath(dir_);
-    AppState.Mp3File = dir_ + QStringLiteral("/rec.mp3");
-    AppState.CurrentFile = NonameFile;
-    AppState.CheckTimeOut = false;
-    AppState.RecordTimeOut = 0;
-    AppState.Stopwatch = &stopwatch_;
+    Job = RecordingJob();
+    Job.path = dir_ + QStringLiteral("/rec.mp3");
+    Job.title = Mp3Title(NonameFile);
+    Job.checkTimeOut = false;
+    Job.recordTimeOut = 0;
+    Job.stopwatch = &stopwatch_;
     stopwatch_.Start();
 }
 
@@ -118,13 +129,13 @@ void TestMp3Writer::fileLayout()
     QFETCH(std::uint32_t, bitrate);
     QFETCH(int, channels);
     QFETCH(int, kbps);
-    AppState.Bitrate = bitrate;
+    Job.bitrate = bitrate;
     const int frames = 44100 * 2;
     auto pcm = TonePcm(frames, channels);
     TRecordingWriter w;
     Record(w, pcm, 65536 - 65536 % (channels * 2));
 
-    const QByteArray file = ReadAll(AppState.Mp3File);
+    const QByteArray file = ReadAll(Job.path);
     const QByteArray tag = Id3Tag("Noname.txt");
     QCOMPARE(file.left(tag.size()), tag);
     QVERIFY(w.progress.size() >= 2);
@@ -149,7 +160,7 @@ void TestMp3Writer::fileLayout()
     const qint64 encoded = qint64(mp3.size()) * 1152;
     QVERIFY2(encoded >= frames && encoded <= frames + 3 * 1152, qPrintable(QString::number(encoded)));
 
-    const DecodedPcm d = DecodeMp3(AppState.Mp3File, dir_ + QStringLiteral("/rec.wav"));
+    const DecodedPcm d = DecodeMp3(Job.path, dir_ + QStringLiteral("/rec.wav"));
     QVERIFY2(d.ok, qPrintable(d.error));
     QCOMPARE(d.channels, channels);
     QCOMPARE(d.rate, 44100);
@@ -161,14 +172,14 @@ void TestMp3Writer::fileLayout()
 // same stream: nothing is lost or carried between blocks.
 void TestMp3Writer::blockSplitDoesNotMatter()
 {
-    AppState.Bitrate = 0;
+    Job.bitrate = 0;
     auto pcm = TonePcm(44100, 2);
     TRecordingWriter whole;
     Record(whole, pcm, 2 * 2304 * 8);   // whole chunks
-    const QByteArray a = ReadAll(AppState.Mp3File);
+    const QByteArray a = ReadAll(Job.path);
     TRecordingWriter odd;
     Record(odd, pcm, 2 * 2304 * 3 + 1004);
-    const QByteArray b = ReadAll(AppState.Mp3File);
+    const QByteArray b = ReadAll(Job.path);
     QVERIFY(a.size() > 10000);
     QCOMPARE(b.size(), a.size());
     QVERIFY(a == b);
@@ -177,12 +188,12 @@ void TestMp3Writer::blockSplitDoesNotMatter()
 
 void TestMp3Writer::emptyBlock()
 {
-    AppState.Bitrate = 17;
-    AppState.CheckTimeOut = true;
-    AppState.RecordTimeOut = 0;
+    Job.bitrate = 17;
+    Job.checkTimeOut = true;
+    Job.recordTimeOut = 0;
     auto pcm = TonePcm(4410, 1);
     TRecordingWriter w;
-    w.ProcessMessage(WIM_OPEN, nullptr, 0, nullptr);
+    Open(w);
     Feed(w, pcm, 0, 0);
     // Progress posted and the time limit checked, with nothing encoded.
     QCOMPARE(w.progress, (std::vector<std::uint32_t>{0, 0}));
@@ -205,12 +216,12 @@ void TestMp3Writer::automaticStop()
     QFETCH(bool, check);
     QFETCH(std::uint32_t, limit);
     QFETCH(int, stops);
-    AppState.Bitrate = 17;
-    AppState.CheckTimeOut = check;
-    AppState.RecordTimeOut = limit;
+    Job.bitrate = 17;
+    Job.checkTimeOut = check;
+    Job.recordTimeOut = limit;
     auto pcm = TonePcm(3 * 8820, 1);
     TRecordingWriter w;
-    w.ProcessMessage(WIM_OPEN, nullptr, 0, nullptr);
+    Open(w);
     Feed(w, pcm, 0, 17640);
     QCOMPARE(w.stops, std::min(stops, 1));
     // Posted again after every further block until the capture stops.
@@ -222,16 +233,16 @@ void TestMp3Writer::automaticStop()
 
 void TestMp3Writer::replacesExistingFile()
 {
-    AppState.Bitrate = 17;
+    Job.bitrate = 17;
     {
-        QFile f(AppState.Mp3File);
+        QFile f(Job.path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(400000, 'x'));
     }
     auto pcm = TonePcm(4410, 1);
     TRecordingWriter w;
     Record(w, pcm, 8820);
-    const QByteArray file = ReadAll(AppState.Mp3File);
+    const QByteArray file = ReadAll(Job.path);
     QVERIFY(file.startsWith("ID3"));
     QVERIFY(file.size() < 20000);
     QVERIFY(!file.contains("xxxx"));
@@ -240,24 +251,24 @@ void TestMp3Writer::replacesExistingFile()
 // No file, no encoder use, and the reason for the one who started it.
 void TestMp3Writer::fileCannotBeCreated()
 {
-    AppState.Bitrate = 0;
-    AppState.Mp3File = dir_ + QStringLiteral("/missing/dir/rec.mp3");
+    Job.bitrate = 0;
+    Job.path = dir_ + QStringLiteral("/missing/dir/rec.mp3");
     auto pcm = TonePcm(44100, 2);
     TRecordingWriter w;
-    w.ProcessMessage(WIM_OPEN, nullptr, 0, nullptr);
+    Open(w);
     QVERIFY(!w.OpenFailure().isEmpty());
     QVERIFY2(w.OpenFailure().contains(QStringLiteral("rec.mp3")), qPrintable(w.OpenFailure()));
     Feed(w, pcm, 0, 65536);
     w.ProcessMessage(WIM_CLOSE, nullptr, 0, nullptr);
-    QVERIFY(!QFile::exists(AppState.Mp3File));
+    QVERIFY(!QFile::exists(Job.path));
 
     // The next recording to a good name starts afresh.
-    AppState.Mp3File = dir_ + QStringLiteral("/rec.mp3");
-    w.ProcessMessage(WIM_OPEN, nullptr, 0, nullptr);
+    Job.path = dir_ + QStringLiteral("/rec.mp3");
+    Open(w);
     QVERIFY(w.OpenFailure().isEmpty());
     Feed(w, pcm, 0, 65536);
     w.ProcessMessage(WIM_CLOSE, nullptr, 0, nullptr);
-    QVERIFY(ReadAll(AppState.Mp3File).size() > 183 + 10 + 1000);
+    QVERIFY(ReadAll(Job.path).size() > 183 + 10 + 1000);
 }
 
 void TestMp3Writer::stopwatchCountsSeconds()

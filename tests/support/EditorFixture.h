@@ -1,52 +1,53 @@
 #pragma once
+#include "support/Bytes.h"
 #include "support/TestHome.h"
+#include "support/TestUiHost.h"
 
-#include "dialogs/DocumentPrompts.h"
+#include "core/AppState.h"
+#include "core/DocumentState.h"
+#include "core/Settings.h"
+#include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
-#include "core/AppState.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <memory>
 
-// A fresh user, a fresh editor and prompts answered by the test.
+// A fresh user, a fresh editor with its document files, and prompts
+// answered by the test.
 struct EditorFixture {
-    QStringList questions;
-    QStringList messages;
-    PromptAnswer answer = PromptAnswer::Cancel;
-    std::optional<FileChoice> fileChoice;
+    TestUiHost host;
+    DocumentState document;
+    std::unique_ptr<EditorControl> editor;
+    std::unique_ptr<DocumentFiles> files;
+    QStringList &questions = host.questions;
+    QStringList &messages = host.messages;
+    PromptAnswer &answer = host.answer;
+    std::optional<FileChoice> &fileChoice = host.fileChoice;
 
     void SetUp()
     {
         ResetTestHome();
         TearDown();
         AppState = AppStateRecord();
-        AppState.CurrentFile = NonameFile;
-        AppState.RTFWordWrap = 0x00100080;
-        questions.clear();
-        messages.clear();
-        answer = PromptAnswer::Cancel;
-        fileChoice.reset();
-        DocumentPromptHooks hooks;
-        hooks.question = [this](const QString &text, bool) {
-            questions << text;
-            return answer;
-        };
-        hooks.information = [this](const QString &text) { messages << text; };
-        hooks.file = [this](bool, const QString &, std::uint32_t) { return fileChoice; };
-        SetDocumentPromptHooks(hooks);
-        CreateEditor(nullptr);
+        AppState.RTFWordWrap = NoWordWrap;
+        document.SetCurrentFile(NonameFile);
+        document.SetDocumentFormat(PlainText);
+        document.SetCurrentEncoding(Win1251);
+        host = TestUiHost();
+        editor.reset(CreateEditor(nullptr, document));
+        files = std::make_unique<DocumentFiles>(*editor, document, host);
     }
 
     void TearDown()
     {
-        delete AppState.EditorWindow;
-        AppState.EditorWindow = nullptr;
+        files.reset();
+        editor.reset();
     }
 
-    EditorControl &Editor() { return *AppState.EditorWindow; }
+    EditorControl &Editor() { return *editor; }
 
     // What the plain view shows, lines joined by '\n'.
     QString Shown()
@@ -57,17 +58,3 @@ struct EditorFixture {
         return lines.join(QLatin1Char('\n'));
     }
 };
-
-inline QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-inline bool WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}

@@ -1,17 +1,16 @@
 // A real recording of real speech: the embedded engine speaks into the private
 // sound server's default output while the recorder captures its monitor.
-#include "shell/StatusBar.h"
 #include "encodings/CodePages.h"
 #include "reading/RecordingControl.h"
 #include "recording/Mp3Writer.h"
 #include "core/AppState.h"
-#include "shell/MainWindow.h"
 #include "core/SettingsStore.h"
 #include "speech/AudioDestination.h"
 #include "speech/EspeakEngine.h"
 #include "speech/SpeechVolume.h"
 
 #include "support/Mp3Probe.h"
+#include "support/ReadingFixture.h"
 #include "support/TestHome.h"
 
 #include <QElapsedTimer>
@@ -41,6 +40,7 @@ private slots:
     void recordsWhatIsSpoken();
 
 private:
+    ReadingFixture fx_;
     std::unique_ptr<TAudioDestination> audio_;
     QString dir_;
 };
@@ -54,23 +54,17 @@ void TestRecordSpeech::initTestCase()
 
 void TestRecordSpeech::init()
 {
-    ResetTestHome();
-    AppState = AppStateRecord{};
+    fx_.SetUp();
     dir_ = TestHome() + QStringLiteral("/out");
     QDir().mkpath(dir_);
-    AppState.MainWindow = new TMainWindow;
-    QVERIFY(CreateStatusBar());
-    AppState.CurrentFile = NonameFile;
     AppState.Mp3File = dir_ + QStringLiteral("/speech.mp3");
     WriteSettingDword(QStringLiteral("Mp3Buffer"), 16);
-    CreateRecordingObjects();
+    fx_.CreateRecording();
 }
 
 void TestRecordSpeech::cleanup()
 {
-    FreeRecordingObjects();
-    delete AppState.MainWindow;
-    AppState = AppStateRecord{};
+    fx_.TearDown();
 }
 
 void TestRecordSpeech::recordsWhatIsSpoken_data()
@@ -97,15 +91,15 @@ void TestRecordSpeech::recordsWhatIsSpoken()
 
     QElapsedTimer wall;
     wall.start();
-    StartRecording();
+    fx_.recording->StartRecording();
     QVERIFY(AppState.Recording);
     QVERIFY(engine->TextData(UnicodeToWin1251(
         QStringLiteral("Раз, два, три. Проверка записи того, что читает программа."))));
     QVERIFY(QTest::qWaitFor([&] { return sink.stops > 0; }, 20000));
     QTest::qWait(300);
-    StopRecording();
+    fx_.recording->StopRecording();
     const double seconds = wall.elapsed() / 1000.0;
-    QTRY_COMPARE(StatusPart(6), QString());
+    QTRY_COMPARE(fx_.host.Activity(), QString());
 
     QFile f(AppState.Mp3File);
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -1,0 +1,42 @@
+#pragma once
+// A stand-in for the main window, for tests of the parts below the shell: it
+// keeps what is shown in the status bar and the title, and answers the
+// questions and dialogs as the test tells it.
+#include "core/UiHost.h"
+
+#include <QColor>
+#include <QMap>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class TestUiHost : public UiHost {
+public:
+    QWidget *DialogParent() override { return parent; }
+    void SetStatusPart(StatusPart part, const QString &text) override { parts[int(part)] = text; }
+    QString StatusPartText(StatusPart part) const override { return parts.value(int(part)); }
+    void SetWindowTitle(const QString &text) override { title = text; }
+    void FocusEditor() override { ++focusRequests; }
+    PromptAnswer Ask(const QString &text, bool withCancel) override
+    {
+        questions << text;
+        Q_UNUSED(withCancel);
+        return answer;
+    }
+    void ShowInformation(const QString &text) override { messages << text; }
+    std::optional<FileChoice> ChooseFile(bool, const QString &, std::uint32_t) override { return fileChoice; }
+    QColor PickColour(const QColor &initial) override { return colour ? colour(initial) : initial; }
+
+    // Status bar part 6, where readings and recordings report.
+    QString Activity() const { return StatusPartText(StatusPart::Activity); }
+
+    QWidget *parent = nullptr;
+    QMap<int, QString> parts;
+    QString title;
+    int focusRequests = 0;
+    QStringList questions;
+    QStringList messages;
+    PromptAnswer answer = PromptAnswer::Cancel;
+    std::optional<FileChoice> fileChoice;
+    std::function<QColor(const QColor &)> colour;
+};
