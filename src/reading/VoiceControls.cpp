@@ -8,11 +8,6 @@
 
 namespace {
 
-int Index(int slider)
-{
-    return std::clamp(slider - VoiceControls::SpeedSlider, 0, 2);
-}
-
 int StoredPosition(int slider)
 {
     std::uint32_t p = 0;
@@ -38,20 +33,21 @@ void Store(int slider, int position)
 
 VoiceControls::VoiceControls(SpeechObjects &speech) : speech_(speech)
 {
-    for (int slider : {SpeedSlider, VolumeSlider, PitchSlider})
-        positions_[Index(slider)] = StoredPosition(slider);
 }
 
+// The slider's position; without the sliders the stored one stands in.
 int VoiceControls::Position(int slider) const
 {
-    return positions_[Index(slider)];
+    return sliders_ ? sliders_->Position(slider) : StoredPosition(slider);
 }
 
 void VoiceControls::Put(int slider, int position)
 {
     position = std::clamp(position, 0, 255);
-    positions_[Index(slider)] = position;
-    emit positionChanged(slider, position);
+    if (sliders_)
+        sliders_->SetPosition(slider, position);
+    else
+        Store(slider, position);   // keeps the position for the Apply that follows
 }
 
 void VoiceControls::Apply(int slider)
@@ -86,13 +82,6 @@ void VoiceControls::ApplyVolume()
     const int p = Position(VolumeSlider);
     SetSpeechVolume(std::uint8_t(255 - p));
     Store(VolumeSlider, p);
-}
-
-void VoiceControls::SliderActed(int slider, int position)
-{
-    positions_[Index(slider)] = std::clamp(position, 0, 255);
-    if (AppState.SpeechAvailable)
-        Apply(slider);
 }
 
 void VoiceControls::ApplyStoredVoicePositions()

@@ -1,27 +1,33 @@
 #pragma once
 #include "core/Command.h"
 
-#include <QObject>
-#include <array>
 #include <cstdint>
 
 struct SpeechObjects;
 
-// Speed, volume and pitch, as the positions of MediaBar's three sliders. A
-// slider's value is 255 - position; the position is what the settings keep.
-// MediaBar shows the positions and reports the user's moves; everything else
-// (keys, messages, start-up) goes through here and MediaBar follows.
-class VoiceControls : public QObject {
-    Q_OBJECT
+// The three sliders that show speed, volume and pitch (MediaBar): their
+// positions are read and set through this.
+class VoiceSliders {
+public:
+    virtual ~VoiceSliders() = default;
+    virtual int Position(int slider) const = 0;
+    // Moves a slider without it acting (the caller applies).
+    virtual void SetPosition(int slider, int position) = 0;
+};
+
+// Speed, volume and pitch from the sliders. A slider's value is 255 -
+// position; the position is what the settings keep.
+class VoiceControls {
 public:
     // The sliders' ids.
     static constexpr int SpeedSlider = 101;
     static constexpr int VolumeSlider = 102;
     static constexpr int PitchSlider = 103;
 
-    // The positions start from the settings; nothing is applied yet.
     explicit VoiceControls(SpeechObjects &speech);
 
+    // The sliders once they exist; without them the stored positions stand in.
+    void SetSliders(VoiceSliders *sliders) { sliders_ = sliders; }
     int Position(int slider) const;
 
     // Value to the engine (speed, pitch: only with SpeechAvailable) or to the
@@ -29,9 +35,8 @@ public:
     void ApplySpeed();
     void ApplyVolume();
     void ApplyPitch();
-
-    // The user let a slider go at `position`: applied with speech only.
-    void SliderActed(int slider, int position);
+    // One of the three by its slider's id.
+    void Apply(int slider);
 
     // Start-up, after SetUpSpeech whatever its result: each slider from its
     // setting, applied, in the order speed, volume, pitch.
@@ -48,14 +53,9 @@ public:
     static constexpr int UM_SET_PITCH = 1036;
     void SetVoiceFromMessage(int message, std::uint32_t lParam);
 
-signals:
-    // A position changed other than by the slider itself.
-    void positionChanged(int slider, int position);
-
 private:
     void Put(int slider, int position);
-    void Apply(int slider);
 
     SpeechObjects &speech_;
-    std::array<int, 3> positions_{};
+    VoiceSliders *sliders_ = nullptr;
 };

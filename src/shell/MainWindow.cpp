@@ -111,6 +111,7 @@ void TMainWindow::CreateToolBar()
     mediaBarHost_->setFeatures(QDockWidget::NoDockWidgetFeatures);
     mediaBarHost_->setAllowedAreas(Qt::RightDockWidgetArea);
     mediaBar_ = new TMediaBar(*voice_, *this, mediaBarHost_);
+    voice_->SetSliders(mediaBar_);
     mediaBarHost_->setWidget(mediaBar_);
     addDockWidget(Qt::RightDockWidgetArea, mediaBarHost_);
     mediaBarHost_->hide();
@@ -188,6 +189,8 @@ void TMainWindow::ReleaseWindows()
         widget = nullptr;
     };
     release(engineCombo_);
+    if (voice_)
+        voice_->SetSliders(nullptr);
     release(mediaBar_);
     release(statusBar_);
     release(toolBar_);

@@ -1,5 +1,6 @@
 #include "shell/MediaBar.h"
 #include "core/AppState.h"
+#include "core/Settings.h"
 #include "core/UiHost.h"
 #include "reading/VoiceControls.h"
 
@@ -11,6 +12,15 @@
 #include <algorithm>
 
 namespace {
+
+std::uint32_t StoredPosition(int id)
+{
+    switch (id) {
+    case VoiceControls::SpeedSlider: return Get<Setting::SpeedPosition>();
+    case VoiceControls::VolumeSlider: return Get<Setting::VolumePosition>();
+    default: return Get<Setting::PitchPosition>();
+    }
+}
 
 struct SliderInfo {
     int id;
@@ -52,7 +62,7 @@ TMediaBar::TMediaBar(VoiceControls &voice, UiHost &host, QWidget *parent)
         s->setTickInterval(26);
         s->setSingleStep(1);
         s->setPageStep(26);
-        s->setValue(voice_.Position(info.id));
+        s->setValue(int(std::min<std::uint32_t>(StoredPosition(info.id), 255)));
         layout->addWidget(s, 1, Qt::AlignHCenter);
         sliders_[i] = s;
 
@@ -65,7 +75,6 @@ TMediaBar::TMediaBar(VoiceControls &voice, UiHost &host, QWidget *parent)
         });
     }
     setMinimumWidth(28);
-    connect(&voice_, &VoiceControls::positionChanged, this, &TMediaBar::SetPosition);
 }
 
 QSlider *TMediaBar::Slider(int id) const
@@ -92,7 +101,8 @@ void TMediaBar::SetPosition(int id, int position)
 
 void TMediaBar::Acted(int id)
 {
-    if (AppState.SpeechAvailable)
-        host_.FocusEditor();
-    voice_.SliderActed(id, Position(id));
+    if (!AppState.SpeechAvailable)
+        return;
+    host_.FocusEditor();
+    voice_.Apply(id);
 }

@@ -2,6 +2,7 @@
 // private server's.
 #include "support/RecordingEngine.h"
 #include "support/TestHome.h"
+#include "support/TestUiHost.h"
 #include "core/AppState.h"
 #include "core/SettingsStore.h"
 #include "speech/AudioDestination.h"
@@ -17,27 +18,37 @@
 class TestEngineSelection : public QObject {
     Q_OBJECT
 
-    TRecordingEnum *modes_ = nullptr;   // owned by SpeechObjects once created
+    SpeechObjects speech_;
+    TestUiHost host_;
+    std::unique_ptr<EngineSelection> engines_;
+    std::unique_ptr<EngineList> engineList_;
+    TRecordingEnum *modes_ = nullptr;   // owned by speech_ once created
     QStringList names_{"Первый", "Второй", "Третий"};
     QStringList refused_;
     std::unique_ptr<QComboBox> list_;
 
-    TRecordingEngine *Engine() { return static_cast<TRecordingEngine *>(SpeechObjects.Engine.get()); }
+    TRecordingEngine *Engine() { return static_cast<TRecordingEngine *>(speech_.Engine.get()); }
+    bool SetUpSpeech() { return engines_->SetUpSpeech(); }
+    void ReleaseSpeech() { engines_->ReleaseSpeech(); }
+    void EngineListSelEndOk() { engineList_->SelEndOk(); }
+    void EngineListSelEndCancel() { engineList_->SelEndCancel(); }
 
 private slots:
     void init()
     {
         ResetTestHome();
         refused_.clear();
-        SetModeEnumeratorFactory([this] {
-            auto e = std::make_unique<TRecordingEnum>(names_);
-            e->refused = refused_;
-            modes_ = e.get();
-            return e;
-        });
+        engines_ = std::make_unique<EngineSelection>(
+            speech_, [] { return std::make_unique<CountingSink>(); },
+            [this] {
+                auto e = std::make_unique<TRecordingEnum>(names_);
+                e->refused = refused_;
+                modes_ = e.get();
+                return e;
+            });
         list_ = std::make_unique<QComboBox>();
-        AppState.EngineListWindow = list_.get();
-        AppState.ComInitialized = true;
+        engines_->SetEngineList(list_.get());
+        engineList_ = std::make_unique<EngineList>(*list_, *engines_, host_);
         AppState.SpeechAvailable = false;
     }
     void cleanup()
@@ -45,7 +56,8 @@ private slots:
         AppState.SpeechAvailable = true;
         ReleaseSpeech();
         AppState.SpeechAvailable = false;
-        AppState.EngineListWindow = nullptr;
+        engineList_.reset();
+        engines_.reset();
         list_.reset();
         names_ = QStringList{"Первый", "Второй", "Третий"};
     }
@@ -73,41 +85,35 @@ private slots:
         QCOMPARE(list_->itemText(0), QStringLiteral("Первый"));
         QCOMPARE(list_->currentIndex(), shown);
         QCOMPARE(modes_->selectedNames, QStringList{speaking});
-        QCOMPARE(SpeechObjects.SelectedMode->szModeName, speaking);
-        QVERIFY(SpeechObjects.AudioDestination);
+        QCOMPARE(speech_.SelectedMode->szModeName, speaking);
+        QVERIFY(speech_.AudioDestination);
         QVERIFY(Engine());
         QCOMPARE(Engine()->sinks.size(), std::size_t(1));
-        QCOMPARE(Engine()->sinks.begin()->second, SpeechObjects.NotifySink.get());
-        QCOMPARE(Engine()->sinks.begin()->first, SpeechObjects.SinkKey);
-        QCOMPARE(SpeechObjects.EngineAttributes, Engine()->QueryAttributes());
+        QCOMPARE(Engine()->sinks.begin()->second, speech_.NotifySink.get());
+        QCOMPARE(Engine()->sinks.begin()->first, speech_.SinkKey);
+        QCOMPARE(speech_.EngineAttributes, Engine()->QueryAttributes());
     }
 
     void setUpFails_data()
     {
-        QTest::addColumn<bool>("com");
         QTest::addColumn<bool>("noModes");
         QTest::addColumn<bool>("refuse");
-        QTest::newRow("no speech objects") << false << false << false;
-        QTest::newRow("no modes") << true << true << false;
-        QTest::newRow("mode refuses") << true << false << true;
+        QTest::newRow("no modes") << true << false;
+        QTest::newRow("mode refuses") << false << true;
     }
     void setUpFails()
     {
-        QFETCH(bool, com);
         QFETCH(bool, noModes);
         QFETCH(bool, refuse);
-        AppState.ComInitialized = com;
         if (noModes)
             names_.clear();
         if (refuse)
             refused_ = names_;
         QVERIFY(!SetUpSpeech());
-        QVERIFY(!SpeechObjects.Engine);
-        QVERIFY(!SpeechObjects.NotifySink);
-        if (com) {
-            QVERIFY(!SpeechObjects.ModeEnumerator);
-            QVERIFY(!SpeechObjects.AudioDestination);
-        }
+        QVERIFY(!speech_.Engine);
+        QVERIFY(!speech_.NotifySink);
+        QVERIFY(!speech_.ModeEnumerator);
+        QVERIFY(!speech_.AudioDestination);
     }
 
     void choosingSwitchesAndStores()
@@ -119,9 +125,9 @@ private slots:
         EngineListSelEndOk();
         QCOMPARE(ReadSettingDword(QStringLiteral("TTSEngine"), 99), 2u);
         QVERIFY(Engine() && Engine() != before);
-        QCOMPARE(SpeechObjects.SelectedMode->szModeName, QStringLiteral("Третий"));
+        QCOMPARE(speech_.SelectedMode->szModeName, QStringLiteral("Третий"));
         QCOMPARE(Engine()->sinks.size(), std::size_t(1));
-        QVERIFY(SpeechObjects.EngineAttributes == Engine()->QueryAttributes());
+        QVERIFY(speech_.EngineAttributes == Engine()->QueryAttributes());
         // The new mode keeps its own speed and pitch until a slider moves.
         QVERIFY(Engine()->attributes.speeds.empty());
     }
@@ -137,14 +143,14 @@ private slots:
         EngineListSelEndOk();
         QCOMPARE(Engine(), before);
         QCOMPARE(Engine()->sinks.size(), std::size_t(1));
-        QCOMPARE(SpeechObjects.SelectedMode->szModeName, QStringLiteral("Первый"));
+        QCOMPARE(speech_.SelectedMode->szModeName, QStringLiteral("Первый"));
         QCOMPARE(list_->currentIndex(), 0);
         QCOMPARE(ReadSettingDword(QStringLiteral("TTSEngine"), 99), 0u);
-        QVERIFY(SpeechObjects.ModeEnumerator);
+        QVERIFY(speech_.ModeEnumerator);
         // A later choice still works.
         list_->setCurrentIndex(2);
         EngineListSelEndOk();
-        QCOMPARE(SpeechObjects.SelectedMode->szModeName, QStringLiteral("Третий"));
+        QCOMPARE(speech_.SelectedMode->szModeName, QStringLiteral("Третий"));
     }
 
     void cancelRestoresTheStoredItem()
@@ -163,7 +169,6 @@ private slots:
         WriteSettingDword(QStringLiteral("TTSEngine"), 1);
         QVERIFY(SetUpSpeech());
         AppState.SpeechAvailable = true;
-        ConnectEngineList(list_.get());
         list_->show();
         // The drop-down closed without a choice: the stored item comes back.
         list_->showPopup();
@@ -171,12 +176,12 @@ private slots:
         list_->setCurrentIndex(2);
         list_->hidePopup();
         QTRY_COMPARE(list_->currentIndex(), 1);
-        QCOMPARE(SpeechObjects.SelectedMode->szModeName, QStringLiteral("Второй"));
+        QCOMPARE(speech_.SelectedMode->szModeName, QStringLiteral("Второй"));
         // A key on the closed list is a choice.
         list_->setFocus();
         QTest::keyClick(list_.get(), Qt::Key_Down);
         QCOMPARE(list_->currentIndex(), 2);
-        QCOMPARE(SpeechObjects.SelectedMode->szModeName, QStringLiteral("Третий"));
+        QCOMPARE(speech_.SelectedMode->szModeName, QStringLiteral("Третий"));
         QCOMPARE(ReadSettingDword(QStringLiteral("TTSEngine"), 99), 2u);
     }
 
@@ -185,11 +190,10 @@ private slots:
         QVERIFY(SetUpSpeech());
         AppState.SpeechAvailable = true;
         ReleaseSpeech();
-        QVERIFY(!SpeechObjects.Engine && !SpeechObjects.NotifySink && !SpeechObjects.ModeEnumerator
-                && !SpeechObjects.SelectedMode && !SpeechObjects.AudioDestination
-                && !SpeechObjects.EngineAttributes);
+        QVERIFY(!speech_.Engine && !speech_.NotifySink && !speech_.ModeEnumerator
+                && !speech_.SelectedMode && !speech_.AudioDestination
+                && !speech_.EngineAttributes);
         QCOMPARE(list_->count(), 0);
-        QVERIFY(!AppState.ComInitialized);
     }
 };
 

@@ -2,11 +2,10 @@
 // the portions follow one another on the engine's AudioStop and the reading
 // ends by itself.
 #include "support/MonitorCapture.h"
-#include "support/TestHome.h"
+#include "support/ReadingFixture.h"
 
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
-#include "shell/StatusBar.h"
 #include "encodings/CodePages.h"
 #include "core/AppState.h"
 #include "reading/EngineSelection.h"
@@ -24,47 +23,37 @@ class TstReadAloud : public QObject {
 private slots:
     void readsToTheEnd()
     {
-        ResetTestHome();
-        AppState = AppStateRecord();
-        AppState.CurrentFile = NonameFile;
-        AppState.RTFWordWrap = 0x00100080;
-        AppState.SpeakColor = 0xFF0000;
-        AppState.Delta = 7;
-        AppState.ComInitialized = true;
-        QWidget window;
+        ReadingFixture fx;
+        fx.SetUp();
         QComboBox list;
-        AppState.EngineListWindow = &list;
-        AppState.StatusBarWindow = new TStatusBar(&window);
-        QVERIFY(CreateEditor(&window));
-        QVERIFY2(SetUpSpeech(), "no speech: run under scripts/with-pulse");
-        AppState.SpeechAvailable = true;
+        QVERIFY2(fx.SetUpSpeech(&list), "no speech: run under scripts/with-pulse");
         SetSpeechVolume(255);
-        SpeechObjects.EngineAttributes->SpeedSet(255);   // fastest: a short test
+        fx.speech.EngineAttributes->SpeedSet(255);   // fastest: a short test
 
         const QString text = QStringLiteral(
             "Первое предложение этого текста. Второе предложение чуть длиннее первого. "
             "И третье, последнее предложение.");
-        AppState.EditorWindow->SetPlainBytes(UnicodeToWin1251(text), Win1251);
+        fx.editor->SetPlainBytes(UnicodeToWin1251(text), Win1251);
 
         MonitorCapture capture;
         QVERIFY(capture.Start());
         QTest::qWait(200);
 
         // What the reading shows over time.
-        QList<PortionRange> shown;
+        QList<ReadingAloud::PortionRange> shown;
         bool statusSeen = false;
         QTimer sampler;
         QObject::connect(&sampler, &QTimer::timeout, [&] {
-            if (shown.isEmpty() || shown.last().start != LastPortion.start)
+            if (shown.isEmpty() || shown.last().start != fx.reading->LastPortion().start)
                 if (AppState.Speaking)
-                    shown << LastPortion;
-            statusSeen |= StatusPart(6).startsWith(QStringLiteral(" Читает:  "));
+                    shown << fx.reading->LastPortion();
+            statusSeen |= fx.host.Activity().startsWith(QStringLiteral(" Читает:  "));
         });
         sampler.start(5);
 
         QElapsedTimer clock;
         clock.start();
-        StartReading();
+        fx.reading->StartReading();
         QVERIFY(AppState.Speaking);
         QVERIFY(QTest::qWaitFor([] { return !AppState.Speaking; }, 30000));
         const qint64 took = clock.elapsed();
@@ -77,16 +66,13 @@ private slots:
         QCOMPARE(shown[1].start, 32);
         QCOMPARE(shown[2].end, qsizetype(text.size()));
         QVERIFY(statusSeen);
-        QVERIFY(!AppState.EditorWindow->IsReadOnly());
-        QTRY_COMPARE(StatusPart(6), QString());
+        QVERIFY(!fx.editor->IsReadOnly());
+        QTRY_COMPARE(fx.host.Activity(), QString());
         // Three sentences take a while to say even at the fastest speed.
         QVERIFY2(took > 1000, qPrintable(QString::number(took)));
         QVERIFY(MonitorCapture::Rms(samples, 0, samples.size()) > 100);
 
-        ReleaseSpeech();
-        AppState.EngineListWindow = nullptr;
-        AppState.StatusBarWindow = nullptr;
-        AppState.EditorWindow = nullptr;
+        fx.TearDown();
     }
 };
 

@@ -1,13 +1,11 @@
-#include "dialogs/DocumentPrompts.h"
-#include "editor/EditorControl.h"
-#include "editor/EditorSetup.h"
 #include "core/AppState.h"
+#include "core/SettingsStore.h"
+#include "editor/EditorControl.h"
 #include "shell/InstanceChannel.h"
 #include "shell/InstanceMessages.h"
-#include "shell/MainWindow.h"
-#include "core/SettingsStore.h"
 #include "support/ProgramProcess.h"
 #include "support/TestHome.h"
+#include "support/TestWindow.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,9 +17,7 @@
 class TestFileHandover : public QObject {
     Q_OBJECT
 
-    QStringList questions_;
-    std::function<PromptAnswer()> answer_;
-    TMainWindow *window_ = nullptr;
+    TestWindow *window_ = nullptr;
     std::unique_ptr<InstanceServer> server_;
     QTemporaryDir dir_;
 
@@ -51,20 +47,10 @@ private slots:
     {
         ResetTestHome();
         AppState = AppStateRecord();
-        AppState.CurrentFile = NonameFile;
-        questions_.clear();
-        answer_ = [] { return PromptAnswer::Cancel; };
-        DocumentPromptHooks hooks;
-        hooks.question = [this](const QString &text, bool) {
-            questions_ << text;
-            return answer_();
-        };
-        hooks.information = [](const QString &) {};
-        SetDocumentPromptHooks(hooks);
-        window_ = new TMainWindow;
-        AppState.MainWindow = window_;
-        QVERIFY(CreateEditor(window_));
-        server_ = std::make_unique<InstanceServer>(HandleInstanceMessage);
+        window_ = new TestWindow;
+        QVERIFY(window_->CreateWindows());
+        server_ = std::make_unique<InstanceServer>(
+            [this](const QByteArray &message) { return HandleInstanceMessage(*window_, message); });
         QVERIFY(server_->Listen());
     }
 
@@ -73,8 +59,6 @@ private slots:
         server_.reset();
         delete window_;
         window_ = nullptr;
-        AppState.MainWindow = nullptr;
-        AppState.EditorWindow = nullptr;
     }
 
     void fileOpensInTheRunningInstance_data()
@@ -100,12 +84,12 @@ private slots:
         QVERIFY(WriteFile(path, bytes));
         QVERIFY(!window_->isVisible());
         QVERIFY(RunSecond({"../" + name}, dir_.path() + "/sub"));   // relative to the sender
-        QCOMPARE(AppState.CurrentFile, QFileInfo(path).absoluteFilePath());
-        QCOMPARE(AppState.DocumentFormat, std::uint32_t(format));
+        QCOMPARE(window_->Document().CurrentFile(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(window_->Document().DocumentFormat(), std::uint32_t(format));
         QVERIFY(window_->isVisible());   // "ShowWindow" 5
-        QVERIFY(questions_.isEmpty());
+        QVERIFY(window_->questions.isEmpty());
         if (format == PlainText)
-            QCOMPARE(AppState.EditorWindow->Document()->toPlainText().isEmpty(), bytes.isEmpty());
+            QCOMPARE(window_->Editor()->Document()->toPlainText().isEmpty(), bytes.isEmpty());
     }
 
     void aChangedDocumentIsAskedAboutWhileTheSenderWaits_data()
@@ -122,9 +106,9 @@ private slots:
         QFETCH(bool, loaded);
         const QString path = dir_.path() + "/other.txt";
         QVERIFY(WriteFile(path, "other"));
-        AppState.EditorWindow->SetModified(true);
+        window_->Editor()->SetModified(true);
         bool senderWaited = false;
-        answer_ = [&] {
+        window_->answering = [&] {
             // The second start must still be waiting for this message's answer.
             QTest::qWait(300);
             senderWaited = !QDir(dir_.path()).exists("sender-done");
@@ -132,9 +116,9 @@ private slots:
         };
         QVERIFY(RunSecond({"other.txt"}, dir_.path()));
         QVERIFY(WriteFile(dir_.path() + "/sender-done", {}));
-        QCOMPARE(questions_.size(), 1);
+        QCOMPARE(window_->questions.size(), 1);
         QVERIFY(senderWaited);
-        QCOMPARE(AppState.CurrentFile, loaded ? path : NonameFile);
+        QCOMPARE(window_->Document().CurrentFile(), loaded ? path : NonameFile);
         QVERIFY(window_->isVisible());   // shown after a file either way
         QVERIFY(QFile::remove(dir_.path() + "/sender-done"));
     }
@@ -143,11 +127,11 @@ private slots:
     {
         const QString path = dir_.path() + "/first.rtf";
         QVERIFY(WriteFile(path, "{\\rtf1 first}"));
-        QCOMPARE(HandleInstanceMessage("open " + path.toUtf8()), QByteArray("ok"));
-        QCOMPARE(AppState.CurrentFile, path);
-        QCOMPARE(HandleInstanceMessage("open " + dir_.path().toUtf8() + "/missing.txt"), QByteArray("ok"));
-        QCOMPARE(AppState.CurrentFile, path);
-        QCOMPARE(AppState.DocumentFormat, RichText);
+        QCOMPARE(HandleInstanceMessage(*window_, "open " + path.toUtf8()), QByteArray("ok"));
+        QCOMPARE(window_->Document().CurrentFile(), path);
+        QCOMPARE(HandleInstanceMessage(*window_, "open " + dir_.path().toUtf8() + "/missing.txt"), QByteArray("ok"));
+        QCOMPARE(window_->Document().CurrentFile(), path);
+        QCOMPARE(window_->Document().DocumentFormat(), RichText);
     }
 
     void aNamedPipeDoesNotHoldTheInstance()
@@ -155,7 +139,7 @@ private slots:
         const QString fifo = dir_.path() + "/pipe.txt";
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QVERIFY(RunSecond({"pipe.txt"}, dir_.path()));   // answered, not stuck waiting for a writer
-        QCOMPARE(AppState.CurrentFile, NonameFile);
+        QCOMPARE(window_->Document().CurrentFile(), NonameFile);
     }
 
     void windowIsShownAsStoredAfterAFile_data()
@@ -177,7 +161,7 @@ private slots:
         window_->show();
         const QString path = dir_.path() + "/shown.txt";
         QVERIFY(WriteFile(path, "x"));
-        QCOMPARE(HandleInstanceMessage("open " + path.toUtf8()), QByteArray("ok"));
+        QCOMPARE(HandleInstanceMessage(*window_, "open " + path.toUtf8()), QByteArray("ok"));
         QCOMPARE(window_->isVisible(), visible);
         QCOMPARE(window_->isMaximized(), maximized);
     }
@@ -185,9 +169,9 @@ private slots:
     void exitDoesNotAskAboutAChangedDocument()
     {
         window_->show();
-        AppState.EditorWindow->SetModified(true);
+        window_->Editor()->SetModified(true);
         QVERIFY(RunSecond({"-exit"}, dir_.path()));
-        QVERIFY(questions_.isEmpty());
+        QVERIFY(window_->questions.isEmpty());
         QVERIFY(!window_->isVisible());
         QCOMPARE(ReadSettingBlock("WindowPos").value_or(QByteArray()).size(), 44);   // Shutdown ran
     }

@@ -147,13 +147,11 @@ private slots:
     void secondStartWithoutArgumentsLeavesAHiddenWindowHidden()
     {
         TMainWindow window;
-        AppState.MainWindow = &window;
-        QCOMPARE(HandleInstanceMessage("activate"), QByteArray("ok"));
+        QCOMPARE(HandleInstanceMessage(window, "activate"), QByteArray("ok"));
         QVERIFY(!window.isVisible());
         window.show();
-        QCOMPARE(HandleInstanceMessage("activate"), QByteArray("ok"));
+        QCOMPARE(HandleInstanceMessage(window, "activate"), QByteArray("ok"));
         QVERIFY(window.isVisible());
-        AppState.MainWindow = nullptr;
     }
 
     void exitEndsTheRunningInstance()

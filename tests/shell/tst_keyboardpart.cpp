@@ -13,6 +13,8 @@
 class TestKeyboardPart : public QObject {
     Q_OBJECT
 
+    TMainWindow *window = nullptr;
+
     static bool Run(const QString &program, const QStringList &args)
     {
         return QProcess::execute(program, args) == 0;
@@ -23,34 +25,34 @@ private slots:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server");
-        AppState.MainWindow = new TMainWindow;
-        QVERIFY(CreateStatusBar());
-        WatchKeyboardLayout(&UpdateKeyboardPart);
+        // The window watches the layout from its creation on.
+        window = new TMainWindow;
+        QVERIFY(window->CreateWindows());
     }
     void cleanupTestCase()
     {
-        delete AppState.MainWindow;
+        delete window;
         AppState = AppStateRecord{};
     }
 
     void followsTheLayouts()
     {
         QVERIFY(Run("setxkbmap", {"-layout", "us"}));
-        QTRY_COMPARE(StatusPart(3), QStringLiteral(" EN"));
-        QVERIFY(!UpdateKeyboardPart());
+        QTRY_COMPARE(window->StatusPartText(StatusPart(3)), QStringLiteral(" EN"));
+        QVERIFY(!UpdateKeyboardPart(*window));
 
         QVERIFY(Run("setxkbmap", {"-layout", "ru"}));
-        QTRY_COMPARE(StatusPart(3), QStringLiteral(" RU"));
-        QVERIFY(UpdateKeyboardPart());
+        QTRY_COMPARE(window->StatusPartText(StatusPart(3)), QStringLiteral(" RU"));
+        QVERIFY(UpdateKeyboardPart(*window));
 
         QVERIFY(Run("setxkbmap", {"-layout", "de"}));
-        QTRY_COMPARE(StatusPart(3), QString());
+        QTRY_COMPARE(window->StatusPartText(StatusPart(3)), QString());
 
         // The first group of two counts.
         QVERIFY(Run("setxkbmap", {"-layout", "ru,us", "-variant", ","}));
-        QTRY_COMPARE(StatusPart(3), QStringLiteral(" RU"));
+        QTRY_COMPARE(window->StatusPartText(StatusPart(3)), QStringLiteral(" RU"));
         QVERIFY(Run("setxkbmap", {"-layout", "us,ru", "-variant", ","}));
-        QTRY_COMPARE(StatusPart(3), QStringLiteral(" EN"));
+        QTRY_COMPARE(window->StatusPartText(StatusPart(3)), QStringLiteral(" EN"));
     }
 };
 

@@ -1,11 +1,10 @@
 // Command 35 against a real recorder on the private sound server.
-#include "shell/StatusBar.h"
-#include "reading/RecordingControl.h"
 #include "core/AppState.h"
-#include "shell/MainWindow.h"
-#include "shell/MainWindowProc.h"
+#include "core/MainThread.h"
 #include "core/SettingsStore.h"
+#include "reading/RecordingControl.h"
 #include "support/TestHome.h"
+#include "support/TestWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,38 +13,39 @@
 class TestRecordCommand : public QObject {
     Q_OBJECT
     QString mp3;
+    TestWindow *window = nullptr;
 
 private slots:
     void init()
     {
         ResetTestHome();
         AppState = AppStateRecord{};
-        AppState.MainWindow = new TMainWindow;
-        QVERIFY(CreateStatusBar());
-        AppState.CurrentFile = NonameFile;
         mp3 = TestHome() + QStringLiteral("/out/record.mp3");
         QDir().mkpath(TestHome() + QStringLiteral("/out"));
         QFile::remove(mp3);
-        AppState.Mp3File = mp3;
         WriteSettingDword(QStringLiteral("Mp3Buffer"), 16);
-        CreateRecordingObjects();
-        AppState.MainWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(AppState.MainWindow));
+        // The windows and the recorder as start-up makes them; no speech.
+        window = new TestWindow;
+        QVERIFY(window->CreateWindows());
+        window->ApplyStartupSettings();
+        AppState.Mp3File = mp3;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
     }
     void cleanup()
     {
-        QTest::keyRelease(AppState.MainWindow->windowHandle(), Qt::Key_Control);
+        QTest::keyRelease(window->windowHandle(), Qt::Key_Control);
         if (AppState.Recording)
-            StopRecording();
-        FreeRecordingObjects();
-        delete AppState.MainWindow;
+            window->Recording()->StopRecording();
+        delete window;
+        window = nullptr;
         AppState = AppStateRecord{};
     }
 
     void withoutCtrlNothingIsRecorded()
     {
         AppState.SpeechAvailable = true;
-        MainWindowProc(35);
+        Send(Command::StartRecording);
         QTest::qWait(200);
         QVERIFY(!AppState.Recording);
         QVERIFY(!QFile::exists(mp3));
@@ -53,9 +53,9 @@ private slots:
 
     void withCtrlButNoSpeechNothingIsRecorded()
     {
-        QTest::keyPress(AppState.MainWindow->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyPress(window->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
         QVERIFY(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
-        MainWindowProc(35);
+        Send(Command::StartRecording);
         QTest::qWait(200);
         QVERIFY(!AppState.Recording);
         QVERIFY(!QFile::exists(mp3));
@@ -64,8 +64,8 @@ private slots:
     void withCtrlAndSpeechARecordingStarts()
     {
         AppState.SpeechAvailable = true;
-        QTest::keyPress(AppState.MainWindow->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
-        MainWindowProc(35);
+        QTest::keyPress(window->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+        Send(Command::StartRecording);
         QTRY_VERIFY(AppState.Recording);
         QTRY_VERIFY(QFile::exists(mp3));
     }

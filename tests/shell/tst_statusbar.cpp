@@ -5,6 +5,7 @@
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
 #include "core/AppState.h"
+#include "reading/RecordingControl.h"
 #include "shell/MainWindow.h"
 #include "support/TestHome.h"
 
@@ -23,10 +24,8 @@ private slots:
         ResetTestHome();
         AppState = AppStateRecord{};
         window = new TMainWindow;
-        AppState.MainWindow = window;
-        QVERIFY(CreateEditor(window));
-        editor = AppState.EditorWindow;
-        QVERIFY(CreateStatusBar());
+        QVERIFY(window->CreateWindows());
+        editor = window->Editor();
     }
     void cleanup()
     {
@@ -65,15 +64,15 @@ private slots:
         QCOMPARE(FormatRecordProgress(1536), QStringLiteral(" Идет запись: 1.5 Kb"));
         QCOMPARE(FormatRecordProgress(0), QStringLiteral(" Идет запись: 0.0 Kb"));
         window->RecordProgress(10 * 1024 + 100);
-        QCOMPARE(StatusPart(6), QStringLiteral(" Идет запись: 10.1 Kb"));
+        QCOMPARE(window->StatusPartText(StatusPart(6)), QStringLiteral(" Идет запись: 10.1 Kb"));
     }
 
     void emptyDocument()
     {
-        UpdatePositionParts();
-        QCOMPARE(StatusPart(0), QStringLiteral(" 1 [1] : 1 [0]"));
-        QCOMPARE(StatusPart(1), QStringLiteral(" 0"));
-        QCOMPARE(StatusPart(2), QStringLiteral(" 0 %"));
+        UpdatePositionParts(*window);
+        QCOMPARE(window->StatusPartText(StatusPart(0)), QStringLiteral(" 1 [1] : 1 [0]"));
+        QCOMPARE(window->StatusPartText(StatusPart(1)), QStringLiteral(" 0"));
+        QCOMPARE(window->StatusPartText(StatusPart(2)), QStringLiteral(" 0 %"));
     }
 
     void caretAndSelection()
@@ -82,14 +81,14 @@ private slots:
         QTextCursor c(editor->Document()->findBlockByNumber(1));
         c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
         editor->SetTextCursor(c);
-        UpdatePositionParts();
-        QCOMPARE(StatusPart(0), QStringLiteral(" 2 [3] : 4 [13]"));
-        QCOMPARE(StatusPart(1), QStringLiteral(" 27"));
-        QCOMPARE(StatusPart(2), QStringLiteral(" 37 %"));   // 10 × 100 / 27
+        UpdatePositionParts(*window);
+        QCOMPARE(window->StatusPartText(StatusPart(0)), QStringLiteral(" 2 [3] : 4 [13]"));
+        QCOMPARE(window->StatusPartText(StatusPart(1)), QStringLiteral(" 27"));
+        QCOMPARE(window->StatusPartText(StatusPart(2)), QStringLiteral(" 37 %"));   // 10 × 100 / 27
         c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         editor->SetTextCursor(c);
-        UpdatePositionParts();
-        QCOMPARE(StatusPart(0), QStringLiteral(" 17"));
+        UpdatePositionParts(*window);
+        QCOMPARE(window->StatusPartText(StatusPart(0)), QStringLiteral(" 17"));
     }
 
     void wrappedLinesCountAsOne()
@@ -100,8 +99,8 @@ private slots:
         QTextCursor end = editor->TextCursor();
         end.movePosition(QTextCursor::End);
         editor->SetTextCursor(end);
-        UpdatePositionParts();
-        QCOMPARE(StatusPart(0), QStringLiteral(" 1 [1] : 501 [500]"));
+        UpdatePositionParts(*window);
+        QCOMPARE(window->StatusPartText(StatusPart(0)), QStringLiteral(" 1 [1] : 501 [500]"));
     }
 
     void caretAtTheEndOfAHugeDocument()
@@ -116,20 +115,20 @@ private slots:
         doc.setPlainText(text);
         QTextCursor c(&doc);
         c.movePosition(QTextCursor::End);
-        UpdatePositionParts(c);
-        QCOMPARE(StatusPart(2), QStringLiteral(" 100 %"));
-        QCOMPARE(StatusPart(1), QStringLiteral(" 28.6 Mb"));
-        QCOMPARE(StatusPart(0), QStringLiteral(" 30001 [30001] : 1 [0]"));
+        UpdatePositionParts(*window, c);
+        QCOMPARE(window->StatusPartText(StatusPart(2)), QStringLiteral(" 100 %"));
+        QCOMPARE(window->StatusPartText(StatusPart(1)), QStringLiteral(" 28.6 Mb"));
+        QCOMPARE(window->StatusPartText(StatusPart(0)), QStringLiteral(" 30001 [30001] : 1 [0]"));
     }
 
     void insertPartAndRaisedParts()
     {
-        UpdateInsertPart();
-        QCOMPARE(StatusPart(5), QStringLiteral(" Вставка"));
+        UpdateInsertPart(*window);
+        QCOMPARE(window->StatusPartText(StatusPart(5)), QStringLiteral(" Вставка"));
         AppState.OverwriteMode = true;
-        UpdateInsertPart();
-        QCOMPARE(StatusPart(5), QStringLiteral(" Замена"));
-        auto *bar = qobject_cast<TStatusBar *>(AppState.StatusBarWindow);
+        UpdateInsertPart(*window);
+        QCOMPARE(window->StatusPartText(StatusPart(5)), QStringLiteral(" Замена"));
+        auto *bar = window->StatusBar();
         for (int i = 0; i < TStatusBar::PartCount; ++i)
             QCOMPARE(bar->PartLabel(i)->frameShadow(), (i == 3 || i == 5) ? QFrame::Raised : QFrame::Sunken);
     }
@@ -139,7 +138,7 @@ private slots:
         window->resize(900, 400);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        auto *bar = qobject_cast<TStatusBar *>(AppState.StatusBarWindow);
+        auto *bar = window->StatusBar();
         const int origin = bar->PartLabel(0)->geometry().left();
         const int rights[] = {160, 230, 300, 340, 430, 500};
         for (int i = 0; i < 6; ++i)
@@ -173,17 +172,17 @@ private slots:
 
     void withoutX11TheKeyboardPartIsEmpty()
     {
-        QVERIFY(!UpdateKeyboardPart());
-        QCOMPARE(StatusPart(3), QString());
+        QVERIFY(!UpdateKeyboardPart(*window));
+        QCOMPARE(window->StatusPartText(StatusPart(3)), QString());
     }
 
     void withoutAStatusBarNothingHappens()
     {
-        AppState.StatusBarWindow = nullptr;
-        UpdatePositionParts();
-        UpdateInsertPart();
-        SetStatusPart(6, QStringLiteral("x"));
-        QCOMPARE(StatusPart(6), QString());
+        TMainWindow bare;   // its windows never made
+        UpdatePositionParts(bare);
+        UpdateInsertPart(bare);
+        bare.SetStatusPart(StatusPart::Activity, QStringLiteral("x"));
+        QCOMPARE(bare.StatusPartText(StatusPart::Activity), QString());
     }
 };
 

@@ -46,14 +46,12 @@ class TestToolBar : public QObject {
     TMainWindow *window = nullptr;
     EditorControl *editor = nullptr;
 
-    TToolBar *Bar() { return qobject_cast<TToolBar *>(AppState.ToolBarWindow); }
+    TToolBar *Bar() { return window->ToolBar(); }
     void Start()
     {
         window = new TMainWindow;
-        AppState.MainWindow = window;
-        QVERIFY(CreateToolBar());
-        QVERIFY(CreateEditor(window));
-        editor = AppState.EditorWindow;
+        QVERIFY(window->CreateWindows());
+        editor = window->Editor();
     }
 
 private slots:
@@ -78,10 +76,10 @@ private slots:
         Start();
         QCOMPARE(Visible(Bar()), expected);
         // EngineList sits at the right end, after every button.
-        QVERIFY(AppState.EngineListWindow);
-        QCOMPARE(AppState.EngineListWindow->width(), 200);
+        QVERIFY(window->EngineListWindow());
+        QCOMPARE(window->EngineListWindow()->width(), 200);
         QCOMPARE(Bar()->actions().last(), Bar()->actions().last());
-        QVERIFY(Bar()->widgetForAction(Bar()->actions().last()) == AppState.EngineListWindow);
+        QVERIFY(Bar()->widgetForAction(Bar()->actions().last()) == window->EngineListWindow());
         for (int command : expected)
             if (command)
                 QVERIFY2(!ToolBarIcon(command).isNull(), qPrintable(QString::number(command)));
@@ -122,7 +120,7 @@ private slots:
         Start();
         std::vector<int> changed;
         {
-        TToolBarCustomizeDialog dialog(Bar());
+        TToolBarCustomizeDialog dialog(Bar()->Customizing(), window);
         QCOMPARE(dialog.AvailableList()->count(), 1);   // a separator, nothing more
         QCOMPARE(dialog.CurrentList()->count(), 26);
         dialog.CurrentList()->setCurrentRow(0);
@@ -148,7 +146,7 @@ private slots:
         QCOMPARE(Visible(Bar()), changed);
 
         // Reset goes back to what the dialog opened with, stored too.
-        TToolBarCustomizeDialog again(Bar());
+        TToolBarCustomizeDialog again(Bar()->Customizing(), window);
         again.CurrentList()->setCurrentRow(3);
         again.RemoveSelected();
         again.Reset();
@@ -175,8 +173,8 @@ private slots:
     void tips()
     {
         QFETCH(int, command);
-        QTEST(ToolTipText(command), "shown");
-        QTEST(SpokenTipText(command), "spoken");
+        QTEST(ToolTipText(CommandOf(command)), "shown");
+        QTEST(SpokenTipText(CommandOf(command)), "spoken");
     }
 
     void idleUpdateFollowsTheEditor()
@@ -185,28 +183,28 @@ private slots:
         QApplication::clipboard()->clear();
         QTRY_VERIFY(QApplication::clipboard()->text().isEmpty());
         AppState.RTFWordWrap = 0x00100080;
-        IdleUpdate();
+        IdleUpdate(*window);
         for (int command : {1, 2, 3, 4, 9})
-            QVERIFY2(!Bar()->ButtonAction(command)->isEnabled(), qPrintable(QString::number(command)));
-        QVERIFY(!Bar()->ButtonAction(29)->isChecked());
-        QVERIFY(Bar()->ButtonAction(7)->isEnabled());
+            QVERIFY2(!Bar()->ButtonAction(CommandOf(command))->isEnabled(), qPrintable(QString::number(command)));
+        QVERIFY(!Bar()->ButtonAction(CommandOf(29))->isChecked());
+        QVERIFY(Bar()->ButtonAction(CommandOf(7))->isEnabled());
 
         editor->TypeText(QStringLiteral("текст"));
         editor->SelectAll();
         QApplication::clipboard()->setText(QStringLiteral("буфер"));
         AppState.RTFWordWrap = 0;
-        QTRY_VERIFY((IdleUpdate(), Bar()->ButtonAction(3)->isEnabled()));
+        QTRY_VERIFY((IdleUpdate(*window), Bar()->ButtonAction(CommandOf(3))->isEnabled()));
         for (int command : {1, 2, 4, 9})
-            QVERIFY(Bar()->ButtonAction(command)->isEnabled());
-        QVERIFY(Bar()->ButtonAction(29)->isChecked());
+            QVERIFY(Bar()->ButtonAction(CommandOf(command))->isEnabled());
+        QVERIFY(Bar()->ButtonAction(CommandOf(29))->isChecked());
     }
 
     void wordWrapButtonShowsTheProgramsState()
     {
         Start();
         AppState.RTFWordWrap = 0x00100080;
-        Bar()->ButtonAction(29)->trigger();
-        QVERIFY(!Bar()->ButtonAction(29)->isChecked());
+        Bar()->ButtonAction(CommandOf(29))->trigger();
+        QVERIFY(!Bar()->ButtonAction(CommandOf(29))->isChecked());
     }
 };
 

@@ -301,7 +301,7 @@ void TstDictionary::editCreatesAndOpens()
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     QVERIFY(!QFileInfo::exists(SettingsDirectory())); // created on the way
-    EditDictionary();
+    EditDictionary(nullptr);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(ReadFile(SettingsDictionary()), DefaultDictionaryText());
     QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(SettingsDictionary())});
@@ -312,7 +312,7 @@ void TstDictionary::editKeepsExistingFile()
     WriteFile(SettingsDictionary(), "mine=ours\r\n");
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    EditDictionary();
+    EditDictionary(nullptr);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(ReadFile(SettingsDictionary()), QByteArray("mine=ours\r\n"));
     QCOMPARE(catcher.opened.size(), 1);
@@ -332,7 +332,7 @@ void TstDictionary::editReportsFailure()
             box->accept();
         }
     });
-    EditDictionary();
+    EditDictionary(nullptr);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QVERIFY(catcher.opened.isEmpty());
     QVERIFY2(shown.contains(QStringLiteral("dict.ini")), qPrintable(shown));

@@ -20,12 +20,13 @@ private slots:
         ResetTestHome();
         QTemporaryDir dir;
         qputenv("PULSE_SERVER", ("unix:" + dir.filePath("none")).toUtf8());
-        AppState.ComInitialized = true;
+        SpeechObjects speech;
+        EngineSelection engines(speech, [] { return std::unique_ptr<ITTSNotifySink>(); });
         QElapsedTimer t;
         t.start();
-        QVERIFY(!SetUpSpeech());
+        QVERIFY(!engines.SetUpSpeech());
         QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
-        QVERIFY(!SpeechObjects.AudioDestination && !SpeechObjects.Engine);
+        QVERIFY(!speech.AudioDestination && !speech.Engine);
         QVERIFY(!QFile::exists(dir.filePath("none")));
     }
 

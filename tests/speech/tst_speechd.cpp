@@ -29,6 +29,9 @@ public:
     QStringList events;
 };
 
+// A sink for a listing that no reading listens to.
+class QuietSink : public EventLog {};
+
 } // namespace
 
 class TestSpeechd : public QObject {
@@ -76,19 +79,20 @@ private slots:
         const int stored = late ? embedded : 1;
         WriteSettingDword(QStringLiteral("TTSEngine"), std::uint32_t(stored));
         QComboBox list;
-        AppState.EngineListWindow = &list;
-        AppState.ComInitialized = true;
-        QVERIFY(SetUpSpeech());
+        SpeechObjects speech;
+        EngineSelection engines(speech, [] { return std::make_unique<QuietSink>(); });
+        engines.SetEngineList(&list);
+        QVERIFY(engines.SetUpSpeech());
         AppState.SpeechAvailable = true;
         QStringList before;
         for (int i = 0; i < list.count(); ++i)
             before.append(list.itemText(i));
-        const QString speaking = SpeechObjects.SelectedMode->szModeName;
+        const QString speaking = speech.SelectedMode->szModeName;
         if (list.count() == embedded) {
             QCOMPARE(list.currentIndex(), late ? -1 : 1);
             if (!QTest::qWaitFor([&] { return list.count() > embedded; }, 30000)) {
-                ReleaseSpeech();
-                AppState.EngineListWindow = nullptr;
+                engines.ReleaseSpeech();
+                AppState.SpeechAvailable = false;
                 QSKIP("the service offers no voices here");
             }
         }
@@ -98,15 +102,14 @@ private slots:
         QCOMPARE(list.currentIndex(), stored);
         if (late) {
             // The stored choice is used as soon as it is listed.
-            QCOMPARE(SpeechObjects.SelectedMode->szModeName, list.itemText(stored));
+            QCOMPARE(speech.SelectedMode->szModeName, list.itemText(stored));
         } else {
-            QCOMPARE(SpeechObjects.SelectedMode->szModeName, speaking);
+            QCOMPARE(speech.SelectedMode->szModeName, speaking);
             QCOMPARE(speaking, list.itemText(1));
         }
-        QVERIFY(SpeechObjects.Engine && SpeechObjects.NotifySink && SpeechObjects.EngineAttributes);
-        ReleaseSpeech();
+        QVERIFY(speech.Engine && speech.NotifySink && speech.EngineAttributes);
+        engines.ReleaseSpeech();
         AppState.SpeechAvailable = false;
-        AppState.EngineListWindow = nullptr;
     }
 
     void voicesBecomeModesThatSpeak()

@@ -11,6 +11,16 @@
 #include <memory>
 #include <vector>
 
+// A notification sink that only counts what it is told.
+class CountingSink : public ITTSNotifySink {
+public:
+    int AttribChanged(int) override { return 1; }
+    int AudioStart(std::uint64_t) override { ++starts; return 1; }
+    int AudioStop(std::uint64_t) override { ++stops; return 0; }
+    int Visual(std::uint64_t) override { return 1; }
+    int starts = 0, stops = 0;
+};
+
 class TRecordingAttributes : public ITTSAttributes {
 public:
     bool SpeedSet(std::uint8_t v) override { speeds.push_back(v); return true; }

@@ -9,15 +9,20 @@
 inline QString TestHome()
 {
     QString home = qEnvironmentVariable("ONDRAVELIX_TEST_HOME");
-    Q_ASSERT_X(!home.isEmpty(), "TestHome", "run the tests through ctest");
+    if (home.isEmpty())
+        qFatal("no ONDRAVELIX_TEST_HOME: run the tests through ctest");
     return home;
 }
 
+// Empties the test's own directories; refuses anything else in every build,
+// since emptying a directory that is not the test's would lose real files.
 inline void ResetTestHome()
 {
+    const QString home = TestHome() + QLatin1Char('/');
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     const QString run = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    Q_ASSERT(config.startsWith(TestHome()) && run.startsWith(TestHome()));
+    if (!config.startsWith(home) || !run.startsWith(home))
+        qFatal("the settings and runtime directories are not the test's own: run the tests through ctest");
     QDir(config).removeRecursively();
     QDir().mkpath(config);
     QDir(run).removeRecursively();

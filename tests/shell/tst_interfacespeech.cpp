@@ -1,13 +1,13 @@
-#include "shell/StatusBar.h"
+#include "core/AppState.h"
+#include "encodings/CodePages.h"
+#include "reading/InterfaceSpeech.h"
 #include "shell/StatusParts.h"
 #include "shell/ToolBar.h"
-#include "encodings/CodePages.h"
-#include "core/AppState.h"
-#include "reading/InterfaceSpeech.h"
-#include "shell/MainWindow.h"
+#include "shell/ToolTipText.h"
 #include "speech/SpeechObjects.h"
 #include "support/RecordingEngine.h"
 #include "support/TestHome.h"
+#include "support/TestWindow.h"
 
 #include <QHelpEvent>
 #include <QToolButton>
@@ -16,23 +16,33 @@
 class TestInterfaceSpeech : public QObject {
     Q_OBJECT
     TRecordingEngine *engine = nullptr;
+    TestWindow *window = nullptr;
 
     static QByteArray W(const char *utf8) { return UnicodeToWin1251(QString::fromUtf8(utf8)); }
+    // A tool bar button's tip, as the bar reports it when shown.
+    void SpeakToolTip(int command)
+    {
+        window->Speaking()->SpeakToolTip(SpokenTipText(CommandOf(command)));
+    }
+    void SpeakStatusWord(const QString &word) { window->Speaking()->SpeakStatusWord(word); }
 
 private slots:
     void init()
     {
         ResetTestHome();
         AppState = AppStateRecord{};
+        window = new TestWindow;
+        QVERIFY(window->CreateWindows());
         auto e = std::make_unique<TRecordingEngine>();
         engine = e.get();
-        SpeechObjects.Engine = std::move(e);
+        window->Speech().Engine = std::move(e);
         AppState.SpeechAvailable = true;
     }
     void cleanup()
     {
-        SpeechObjects.Engine.reset();
-        delete AppState.MainWindow;
+        window->Speech().Engine.reset();
+        delete window;
+        window = nullptr;
         AppState = AppStateRecord{};
     }
 
@@ -73,27 +83,23 @@ private slots:
 
     void theInsertPartIsSpokenWithSpeakText()
     {
-        AppState.MainWindow = new TMainWindow;
-        QVERIFY(CreateStatusBar());
-        UpdateInsertPart();
+        UpdateInsertPart(*window);
         QVERIFY(engine->texts.isEmpty());
         QCOMPARE(engine->resets, 0);
         AppState.SpeakText = true;
         AppState.OverwriteMode = true;
-        UpdateInsertPart();
+        UpdateInsertPart(*window);
         QCOMPARE(engine->texts, QList<QByteArray>({W(" Замена")}));
         QCOMPARE(engine->resets, 1);
     }
 
     void aShownButtonTipIsSpoken()
     {
-        AppState.MainWindow = new TMainWindow;
-        QVERIFY(CreateToolBar());
         AppState.SpeakHint = true;
-        AppState.MainWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(AppState.MainWindow));
-        auto *bar = qobject_cast<TToolBar *>(AppState.ToolBarWindow);
-        QWidget *button = bar->widgetForAction(bar->ButtonAction(7));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        TToolBar *bar = window->ToolBar();
+        QWidget *button = bar->widgetForAction(bar->ButtonAction(Command::NewDocument));
         QVERIFY(button);
         QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(button, &tip);

@@ -2,6 +2,7 @@
 // engine.
 #include "support/RecordingEngine.h"
 #include "support/TestHome.h"
+#include "support/TestUiHost.h"
 #include "core/AppState.h"
 #include "core/SettingsStore.h"
 #include "shell/MediaBar.h"
@@ -15,6 +16,9 @@
 class TestVoiceControls : public QObject {
     Q_OBJECT
 
+    SpeechObjects speech_;
+    TestUiHost host_;
+    std::unique_ptr<VoiceControls> voice_;
     std::unique_ptr<TMediaBar> bar_;
     TRecordingAttributes *attributes_ = nullptr;
 
@@ -25,19 +29,21 @@ private slots:
     void init()
     {
         ResetTestHome();
-        SpeechObjects.Engine = std::make_unique<TRecordingEngine>();
-        SpeechObjects.EngineAttributes = SpeechObjects.Engine->QueryAttributes();
-        attributes_ = static_cast<TRecordingAttributes *>(SpeechObjects.EngineAttributes);
+        speech_.Engine = std::make_unique<TRecordingEngine>();
+        speech_.EngineAttributes = speech_.Engine->QueryAttributes();
+        attributes_ = static_cast<TRecordingAttributes *>(speech_.EngineAttributes);
         AppState.SpeechAvailable = true;
-        bar_ = std::make_unique<TMediaBar>();
-        AppState.MediaBarDialog = bar_.get();
+        voice_ = std::make_unique<VoiceControls>(speech_);
+        bar_ = std::make_unique<TMediaBar>(*voice_, host_);
+        voice_->SetSliders(bar_.get());
     }
     void cleanup()
     {
-        AppState.MediaBarDialog = nullptr;
+        voice_->SetSliders(nullptr);
         bar_.reset();
-        SpeechObjects.EngineAttributes = nullptr;
-        SpeechObjects.Engine.reset();
+        voice_.reset();
+        speech_.EngineAttributes = nullptr;
+        speech_.Engine.reset();
         AppState.SpeechAvailable = false;
     }
 
@@ -59,7 +65,7 @@ private slots:
 
     void freshStartAppliesTheMiddle()
     {
-        ApplyStoredVoicePositions();
+        voice_->ApplyStoredVoicePositions();
         QCOMPARE(attributes_->speeds, std::vector<int>{127});
         QCOMPARE(attributes_->pitches, std::vector<int>{127});
         QCOMPARE(int(SpeechVolume()), 127);
@@ -73,7 +79,7 @@ private slots:
         WriteSettingDword(QStringLiteral("SpeedPosition"), 10);
         WriteSettingDword(QStringLiteral("VolumePosition"), 0);
         WriteSettingDword(QStringLiteral("PitchPosition"), 255);
-        ApplyStoredVoicePositions();
+        voice_->ApplyStoredVoicePositions();
         QCOMPARE(Slider(101)->value(), 10);
         QCOMPARE(attributes_->speeds, std::vector<int>{245});
         QCOMPARE(int(SpeechVolume()), 255);   // top: full
@@ -100,7 +106,7 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, to);
         bar_->SetPosition(slider, from);
-        StepVoiceSlider(command);
+        voice_->StepVoiceSlider(CommandOf(command));
         QCOMPARE(Slider(slider)->value(), to);
         const char *setting = slider == 101 ? "SpeedPosition" : slider == 102 ? "VolumePosition" : "PitchPosition";
         QCOMPARE(Stored(setting), std::uint32_t(to));
@@ -114,13 +120,13 @@ private slots:
 
     void messagesPutTheValue()
     {
-        SetVoiceFromMessage(UM_SET_SPEED, 200);
+        voice_->SetVoiceFromMessage(VoiceControls::UM_SET_SPEED, 200);
         QCOMPARE(Slider(101)->value(), 55);
         QCOMPARE(attributes_->speeds.back(), 200);
-        SetVoiceFromMessage(UM_SET_VOLUME, 0);
+        voice_->SetVoiceFromMessage(VoiceControls::UM_SET_VOLUME, 0);
         QCOMPARE(Slider(102)->value(), 255);
         QCOMPARE(int(SpeechVolume()), 0);
-        SetVoiceFromMessage(UM_SET_PITCH, 255);
+        voice_->SetVoiceFromMessage(VoiceControls::UM_SET_PITCH, 255);
         QCOMPARE(Slider(103)->value(), 0);
         QCOMPARE(attributes_->pitches.back(), 255);
         QCOMPARE(Stored("PitchPosition"), 0u);
@@ -129,13 +135,13 @@ private slots:
     void withoutSpeechOnlyTheVolumeActs()
     {
         AppState.SpeechAvailable = false;
-        StepVoiceSlider(104);
-        SetVoiceFromMessage(UM_SET_SPEED, 10);
+        voice_->StepVoiceSlider(CommandOf(104));
+        voice_->SetVoiceFromMessage(VoiceControls::UM_SET_SPEED, 10);
         QCOMPARE(Slider(101)->value(), 128);
         Slider(101)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QVERIFY(attributes_->speeds.empty());
         WriteSettingDword(QStringLiteral("VolumePosition"), 55);
-        ApplyStoredVoicePositions();
+        voice_->ApplyStoredVoicePositions();
         QCOMPARE(int(SpeechVolume()), 200);
         QVERIFY(attributes_->speeds.empty() && attributes_->pitches.empty());
     }

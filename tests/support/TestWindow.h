@@ -1,0 +1,29 @@
+#pragma once
+// The real main window, with the user's answers to its questions and dialogs
+// given by the test instead of a user.
+#include "shell/MainWindow.h"
+
+#include <QColor>
+#include <QStringList>
+#include <functional>
+
+class TestWindow : public TMainWindow {
+public:
+    using TMainWindow::TMainWindow;
+
+    PromptAnswer Ask(const QString &text, bool) override
+    {
+        questions << text;
+        return answering ? answering() : answer;
+    }
+    void ShowInformation(const QString &text) override { messages << text; }
+    std::optional<FileChoice> ChooseFile(bool, const QString &, std::uint32_t) override { return fileChoice; }
+    QColor PickColour(const QColor &initial) override { return colour ? colour(initial) : initial; }
+
+    QStringList questions;
+    QStringList messages;
+    PromptAnswer answer = PromptAnswer::Cancel;
+    std::function<PromptAnswer()> answering;   // when set, answers in place of `answer`
+    std::optional<FileChoice> fileChoice;
+    std::function<QColor(const QColor &)> colour;
+};
