@@ -105,8 +105,8 @@ void ThroughTheEditor(const QString &sentences)
     QApplication::processEvents();
     std::printf("  editor: 50 MB document loaded in %lld ms\n", (long long)load.elapsed());
 
-    auto engine = std::make_unique<TRecordingEngine>();
-    TRecordingEngine *e = engine.get();
+    auto engine = std::make_unique<RecordingEngine>();
+    RecordingEngine *e = engine.get();
     SpeechObjects.Engine = std::move(engine);
     SpeechObjects.SelectedMode = std::make_unique<TTSMODEINFO>(TTSMODEINFO{QUuid(), "bench"});
     SpeechObjects.NotifySink = std::make_unique<TTSNotifySink>();

@@ -1,5 +1,5 @@
 // Encoding speed of the MP3 writer: 10 minutes of captured-style PCM through
-// TWR in capture blocks, against the lame command line on the same PCM at the
+// Mp3Writer in capture blocks, against the lame command line on the same PCM at the
 // same quality, in the same run. Prints seconds of audio per CPU second.
 #include "recording/Stopwatch.h"
 #include "recording/LameEncoder.h"
@@ -25,9 +25,9 @@ constexpr int Rate = 44100;
 constexpr int Seconds = 600;
 
 // The writer without a window to post to.
-class TQuietWriter : public TWR {
+class QuietWriter : public Mp3Writer {
 public:
-    TQuietWriter() : TWR(64 * 1024, 4) {}
+    QuietWriter() : Mp3Writer(64 * 1024, 4) {}
 
 protected:
     void PostProgress(std::uint32_t) override {}
@@ -80,7 +80,7 @@ double EncodeWithWriter(std::vector<std::int16_t> &pcm, std::uint32_t bitrate, c
 {
     AppState.Bitrate = bitrate;
     AppState.Mp3File = out;
-    TQuietWriter w;
+    QuietWriter w;
     const std::uint32_t block = 65536;
     const double start = ThreadCpu();
     w.ProcessMessage(WIM_OPEN, nullptr, 0, nullptr);
@@ -126,7 +126,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    THRTimer stopwatch;
+    Stopwatch stopwatch;
     AppState.Stopwatch = &stopwatch;
     AppState.CurrentFile = QStringLiteral("Noname.txt");
     bool allMet = true;
@@ -159,7 +159,7 @@ int main(int argc, char **argv)
         const double ratio = oursSpeed / lameSpeed;
         const bool met = ratio >= 0.95 && oursSpeed >= c.floor;
         allMet = allMet && met;
-        std::printf("  %-16s TWR %7.1fx real time (%.2f s CPU, %lld bytes) | lame -q %d %7.1fx "
+        std::printf("  %-16s Mp3Writer %7.1fx real time (%.2f s CPU, %lld bytes) | lame -q %d %7.1fx "
                     "(%.2f s, %lld bytes) | ratio %.2f (target >= 0.95%s) %s\n",
                     c.label, oursSpeed, ours, (long long)ourSize, DefaultLameQuality, lameSpeed, lame,
                     (long long)lameSize, ratio,

@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     std::printf("sentence: %lld characters\n", static_cast<long long>(QString::fromUtf8(Sentence).size()));
 
     const Clock::time_point s0 = Clock::now();
-    auto audio = TAudioDestination::Connect();
+    auto audio = AudioDestination::Connect();
     if (!audio) {
         std::fprintf(stderr, "no sound server\n");
         return 1;

@@ -25,7 +25,7 @@ const int Sizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 7
 
 } // namespace
 
-TFontDialog::TFontDialog(Encoding e, QWidget *parent) : QDialog(parent), encoding_(e)
+FontDialog::FontDialog(Encoding e, QWidget *parent) : QDialog(parent), encoding_(e)
 {
     setWindowTitle(QStringLiteral("Выбор шрифта."));
     const DisplayFontSettings stored = ReadDisplayFontSettings(e);
@@ -84,8 +84,8 @@ TFontDialog::TFontDialog(Encoding e, QWidget *parent) : QDialog(parent), encodin
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TFontDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TFontDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &FontDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &FontDialog::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(sample_, 1);
     layout->addLayout(form);
@@ -97,30 +97,30 @@ TFontDialog::TFontDialog(Encoding e, QWidget *parent) : QDialog(parent), encodin
                                           DisplayTableFor(e, stored.charSet));
     sample_->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     for (QComboBox *box : {face_, charSet_, size_})
-        connect(box, &QComboBox::activated, this, &TFontDialog::FormatSample);
+        connect(box, &QComboBox::activated, this, &FontDialog::FormatSample);
     for (QCheckBox *box : {bold_, italic_})
-        connect(box, &QCheckBox::clicked, this, &TFontDialog::FormatSample);
+        connect(box, &QCheckBox::clicked, this, &FontDialog::FormatSample);
     resize(420, 420);
 }
 
-int TFontDialog::ChosenSize() const
+int FontDialog::ChosenSize() const
 {
     bool ok = false;
     const int size = size_->currentText().toInt(&ok);
     return ok ? size : 0;
 }
 
-int TFontDialog::ChosenCharSet() const
+int FontDialog::ChosenCharSet() const
 {
     return charSet_->currentIndex() < 0 ? DefaultCharSet : charSet_->currentData().toInt();
 }
 
-int TFontDialog::ChosenEffects() const
+int FontDialog::ChosenEffects() const
 {
     return (bold_->isChecked() ? 1 : 0) | (italic_->isChecked() ? 2 : 0);
 }
 
-void TFontDialog::FormatSample()
+void FontDialog::FormatSample()
 {
     sample_->setFont(MakeDisplayFont(face_->currentText(), ChosenSize(), ChosenEffects(), encoding_));
     const QString text = DecodeForDisplay(UnicodeToWin1251(QStringView(SampleText)),
@@ -128,7 +128,7 @@ void TFontDialog::FormatSample()
     sample_->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
-void TFontDialog::accept()
+void FontDialog::accept()
 {
     DisplayFontSettings s;
     s.effects = ChosenEffects();
@@ -141,6 +141,6 @@ void TFontDialog::accept()
 
 bool ChooseDisplayFont(Encoding e, QWidget *parent)
 {
-    TFontDialog dialog(e, parent);
+    FontDialog dialog(e, parent);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -10,10 +10,10 @@ class QTextEdit;
 // "Выбор шрифта.": edits the stored display font of one code page. The sample
 // shows the same bytes through the table of the chosen character set, so the
 // user sees which set makes them read as Пример.
-class TFontDialog : public QDialog {
+class FontDialog : public QDialog {
     Q_OBJECT
 public:
-    TFontDialog(Encoding e, QWidget *parent = nullptr);
+    FontDialog(Encoding e, QWidget *parent = nullptr);
 
     QComboBox *FaceBox() const { return face_; }
     QComboBox *CharSetBox() const { return charSet_; }

@@ -26,7 +26,7 @@ QListWidgetItem *ItemFor(const ToolBarCustomizing &bar, int command)
 
 } // namespace
 
-TToolBarCustomizeDialog::TToolBarCustomizeDialog(ToolBarCustomizing bar, QWidget *parent)
+ToolBarCustomizeDialog::ToolBarCustomizeDialog(ToolBarCustomizing bar, QWidget *parent)
     : QDialog(parent), bar_(std::move(bar)), opened_(bar_.buttons())
 {
     setWindowTitle(QStringLiteral("Настройка панели инструментов"));
@@ -64,19 +64,19 @@ TToolBarCustomizeDialog::TToolBarCustomizeDialog(ToolBarCustomizing bar, QWidget
     side->addWidget(down_);
     grid->addLayout(side, 1, 3);
 
-    connect(add_, &QPushButton::clicked, this, &TToolBarCustomizeDialog::AddSelected);
-    connect(remove_, &QPushButton::clicked, this, &TToolBarCustomizeDialog::RemoveSelected);
+    connect(add_, &QPushButton::clicked, this, &ToolBarCustomizeDialog::AddSelected);
+    connect(remove_, &QPushButton::clicked, this, &ToolBarCustomizeDialog::RemoveSelected);
     connect(up_, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
     connect(down_, &QPushButton::clicked, this, [this] { MoveSelected(1); });
-    connect(reset, &QPushButton::clicked, this, &TToolBarCustomizeDialog::Reset);
+    connect(reset, &QPushButton::clicked, this, &ToolBarCustomizeDialog::Reset);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(available_, &QListWidget::itemDoubleClicked, this, &TToolBarCustomizeDialog::AddSelected);
-    connect(current_, &QListWidget::itemDoubleClicked, this, &TToolBarCustomizeDialog::RemoveSelected);
-    connect(current_, &QListWidget::currentRowChanged, this, &TToolBarCustomizeDialog::UpdateButtons);
+    connect(available_, &QListWidget::itemDoubleClicked, this, &ToolBarCustomizeDialog::AddSelected);
+    connect(current_, &QListWidget::itemDoubleClicked, this, &ToolBarCustomizeDialog::RemoveSelected);
+    connect(current_, &QListWidget::currentRowChanged, this, &ToolBarCustomizeDialog::UpdateButtons);
     Fill(0);
 }
 
-void TToolBarCustomizeDialog::Fill(int selectRow)
+void ToolBarCustomizeDialog::Fill(int selectRow)
 {
     current_->clear();
     for (int command : bar_.buttons())
@@ -86,7 +86,7 @@ void TToolBarCustomizeDialog::Fill(int selectRow)
     UpdateButtons();
 }
 
-void TToolBarCustomizeDialog::UpdateButtons()
+void ToolBarCustomizeDialog::UpdateButtons()
 {
     const int row = current_->currentRow();
     remove_->setEnabled(row >= 0);
@@ -94,13 +94,13 @@ void TToolBarCustomizeDialog::UpdateButtons()
     down_->setEnabled(row >= 0 && row < current_->count() - 1);
 }
 
-void TToolBarCustomizeDialog::Apply(std::vector<int> buttons, int selectRow)
+void ToolBarCustomizeDialog::Apply(std::vector<int> buttons, int selectRow)
 {
     bar_.apply(buttons);
     Fill(selectRow);
 }
 
-void TToolBarCustomizeDialog::AddSelected()
+void ToolBarCustomizeDialog::AddSelected()
 {
     // Only a separator is on offer: the bar's buttons are all it has.
     std::vector<int> buttons = bar_.buttons();
@@ -109,7 +109,7 @@ void TToolBarCustomizeDialog::AddSelected()
     Apply(std::move(buttons), at);
 }
 
-void TToolBarCustomizeDialog::RemoveSelected()
+void ToolBarCustomizeDialog::RemoveSelected()
 {
     const int row = current_->currentRow();
     std::vector<int> buttons = bar_.buttons();
@@ -119,7 +119,7 @@ void TToolBarCustomizeDialog::RemoveSelected()
     Apply(std::move(buttons), row);
 }
 
-void TToolBarCustomizeDialog::MoveSelected(int delta)
+void ToolBarCustomizeDialog::MoveSelected(int delta)
 {
     const int row = current_->currentRow();
     std::vector<int> buttons = bar_.buttons();
@@ -130,7 +130,7 @@ void TToolBarCustomizeDialog::MoveSelected(int delta)
     Apply(std::move(buttons), to);
 }
 
-void TToolBarCustomizeDialog::Reset()
+void ToolBarCustomizeDialog::Reset()
 {
     Apply(opened_, current_->currentRow());
 }

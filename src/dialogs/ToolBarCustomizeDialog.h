@@ -21,10 +21,10 @@ struct ToolBarCustomizing {
 // "Настройка панели инструментов": reorder the bar's buttons, remove them,
 // add separators, or go back to the arrangement the dialog opened with. Every
 // change shows on the bar and is stored at once.
-class TToolBarCustomizeDialog : public QDialog {
+class ToolBarCustomizeDialog : public QDialog {
     Q_OBJECT
 public:
-    TToolBarCustomizeDialog(ToolBarCustomizing bar, QWidget *parent);
+    ToolBarCustomizeDialog(ToolBarCustomizing bar, QWidget *parent);
 
     QListWidget *AvailableList() const { return available_; }
     QListWidget *CurrentList() const { return current_; }

@@ -228,7 +228,7 @@ bool DocumentFiles::SaveDocument()
     }
 
     QByteArray bytes;
-    TLineEnds savedEnds;
+    LineEnds savedEnds;
     if (editor->IsRich()) {
         std::optional<QByteArray> rich = DocumentToRichBytes(*editor->Document());
         if (!rich) {
@@ -315,7 +315,7 @@ void DocumentFiles::NewDocument()
     const Encoding e = document_.CurrentEncoding();
     editor->SetRich(false);
     editor->SetPlainBytes({}, DisplayTableFor(e, ReadDisplayFontSettings(e).charSet));
-    editor->SetLineEnds(TLineEnds());
+    editor->SetLineEnds(LineEnds());
     editor->SetRichDocument(new QTextDocument);
     ApplyDisplayFont(*editor, document_);
     editor->SetModified(false);

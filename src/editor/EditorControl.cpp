@@ -50,8 +50,8 @@ EditorControl::EditorControl(QWidget *parent) : QWidget(parent)
 {
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
-    plain_ = new TPlainView(this);
-    richView_ = new TRichView(this);
+    plain_ = new PlainView(this);
+    richView_ = new RichView(this);
     richView_->setAcceptRichText(true);
     for (QAbstractScrollArea *view : {static_cast<QAbstractScrollArea *>(plain_),
                                       static_cast<QAbstractScrollArea *>(richView_)}) {
@@ -199,7 +199,7 @@ void EditorControl::SetPlainBytes(QByteArrayView bytes, Encoding display)
     plain_->document()->setModified(false);
 }
 
-QByteArray EditorControl::PlainBytes(TLineEnds *after) const
+QByteArray EditorControl::PlainBytes(LineEnds *after) const
 {
     QByteArray lines;
     std::vector<qsizetype> starts;
@@ -249,7 +249,7 @@ void EditorControl::SetDisplayEncoding(Encoding display)
 QByteArray EditorControl::SelectedBytes() const
 {
     const QString text = plain_->textCursor().selectedText();
-    const QByteArrayView end = TLineEnds::EndBytes(lineEnds_.Dominant());
+    const QByteArrayView end = LineEnds::EndBytes(lineEnds_.Dominant());
     QByteArray out;
     qsizetype from = 0;
     for (;;) {
@@ -317,7 +317,7 @@ QString EditorControl::ClipboardTextOfSelection() const
     QByteArray bytes = SelectedBytes();
     if (bytes.isEmpty())
         return {};
-    const QByteArrayView end = TLineEnds::EndBytes(lineEnds_.Dominant());
+    const QByteArrayView end = LineEnds::EndBytes(lineEnds_.Dominant());
     bytes.replace(QByteArray(end.data(), end.size()), QByteArrayLiteral("\n"));
     return ClipboardTextFromDocument(bytes, codePage_);
 }
@@ -361,9 +361,9 @@ void EditorControl::Paste()
         richView_->paste();
         return;
     }
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    if (data && data->hasText())
-        PasteText(data->text());
+    const QMimeData *offered = QApplication::clipboard()->mimeData();
+    if (offered && offered->hasText())
+        PasteText(offered->text());
 }
 
 void EditorControl::Delete()

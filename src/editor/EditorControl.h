@@ -15,7 +15,7 @@ class QAbstractScrollArea;
 class QKeyEvent;
 class QStackedLayout;
 class QTextDocument;
-class TPlainView;
+class PlainView;
 
 // The one text area of the main window. A plain-text document is held as its
 // bytes: they are shown one character per byte through the display table of
@@ -67,8 +67,8 @@ public:
     void SetPlainBytes(QByteArrayView bytes, Encoding display);
     // The document's bytes now. after receives the line-end record of those
     // bytes; give it to SetLineEnds once they are safely written.
-    QByteArray PlainBytes(TLineEnds *after = nullptr) const;
-    void SetLineEnds(TLineEnds ends) { lineEnds_ = std::move(ends); }
+    QByteArray PlainBytes(LineEnds *after = nullptr) const;
+    void SetLineEnds(LineEnds ends) { lineEnds_ = std::move(ends); }
     QByteArray SelectedBytes() const;
     void ReplaceSelection(QByteArrayView bytes);
 
@@ -116,7 +116,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend class TPlainView;
+    friend class PlainView;
     bool HandleKey(QKeyEvent *event);
     void TypeCharacter(QChar ch);
     void ConnectDocument();
@@ -126,7 +126,7 @@ private:
     bool Fits(qsizetype added) const;
 
     QStackedLayout *stack_ = nullptr;
-    TPlainView *plain_ = nullptr;
+    PlainView *plain_ = nullptr;
     QTextEdit *richView_ = nullptr;
     bool rich_ = false;
     bool overwrite_ = false;
@@ -134,7 +134,7 @@ private:
     Encoding codePage_ = Win1251;
     bool locked_ = false;
     qint64 textLimit_ = 0;
-    TLineEnds lineEnds_;
+    LineEnds lineEnds_;
     std::function<Command(const QKeyEvent &)> lookup_;
     QMetaObject::Connection modifiedConnection_;
 };

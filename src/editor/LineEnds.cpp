@@ -4,20 +4,20 @@
 #include <algorithm>
 #include <unordered_map>
 
-TLineEnds::TLineEnds()
+LineEnds::LineEnds()
 {
     hashes_.push_back(Hash({}));
     ends_.push_back(None);
 }
 
-std::uint64_t TLineEnds::Hash(QByteArrayView line)
+std::uint64_t LineEnds::Hash(QByteArrayView line)
 {
     // 64 bits: a collision would only move one line end, never lose a byte.
     return std::uint64_t(qHashBits(line.data(), size_t(line.size()), 0x9e3779b97f4a7c15ull))
            ^ (std::uint64_t(line.size()) << 48);
 }
 
-QByteArrayView TLineEnds::EndBytes(End e)
+QByteArrayView LineEnds::EndBytes(End e)
 {
     switch (e) {
     case Lf: return "\n";
@@ -28,7 +28,7 @@ QByteArrayView TLineEnds::EndBytes(End e)
     return {};
 }
 
-void TLineEnds::Recount()
+void LineEnds::Recount()
 {
     qsizetype count[4] = {0, 0, 0, 0};
     for (End e : ends_)
@@ -40,7 +40,7 @@ void TLineEnds::Recount()
         dominant_ = Cr;
 }
 
-void TLineEnds::Record(QByteArrayView bytes, QString &text)
+void LineEnds::Record(QByteArrayView bytes, QString &text)
 {
     hashes_.clear();
     ends_.clear();
@@ -70,8 +70,8 @@ void TLineEnds::Record(QByteArrayView bytes, QString &text)
     Recount();
 }
 
-QByteArray TLineEnds::Join(QByteArrayView lineBytes, const std::vector<qsizetype> &lineStarts,
-                           TLineEnds *after) const
+QByteArray LineEnds::Join(QByteArrayView lineBytes, const std::vector<qsizetype> &lineStarts,
+                           LineEnds *after) const
 {
     const qsizetype m = qsizetype(lineStarts.size());
     auto lineAt = [&](qsizetype j) {

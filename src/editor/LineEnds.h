@@ -10,11 +10,11 @@
 // had (CR LF, LF, lone CR, or none after the last line), also after edits
 // elsewhere: the current lines are matched against the recorded ones by their
 // bytes, and only lines without a match get the end that dominates the file.
-class TLineEnds {
+class LineEnds {
 public:
     enum End : std::uint8_t { None = 0, Lf = 1, Cr = 2, CrLf = 3 };
 
-    TLineEnds();   // an empty document: one empty line, CR LF for new lines
+    LineEnds();   // an empty document: one empty line, CR LF for new lines
 
     // Records the lines of bytes and turns text, their display form (one
     // character per byte), into the editor's form in place: every line end
@@ -26,7 +26,7 @@ public:
     // after, when given, receives the record of the result, so that once those
     // bytes are saved a later save keeps the same ends again.
     QByteArray Join(QByteArrayView lineBytes, const std::vector<qsizetype> &lineStarts,
-                    TLineEnds *after = nullptr) const;
+                    LineEnds *after = nullptr) const;
 
     End Dominant() const { return dominant_; }
     qsizetype LineCount() const { return qsizetype(hashes_.size()); }

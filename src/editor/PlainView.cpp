@@ -3,21 +3,21 @@
 
 #include <QMimeData>
 
-TPlainView::TPlainView(EditorControl *editor) : QPlainTextEdit(editor), editor_(editor) {}
+PlainView::PlainView(EditorControl *editor) : QPlainTextEdit(editor), editor_(editor) {}
 
-QMimeData *TPlainView::createMimeDataFromSelection() const
+QMimeData *PlainView::createMimeDataFromSelection() const
 {
-    auto *data = new QMimeData;
-    data->setText(editor_->ClipboardTextOfSelection());
-    return data;
+    auto *mime = new QMimeData;
+    mime->setText(editor_->ClipboardTextOfSelection());
+    return mime;
 }
 
-bool TPlainView::canInsertFromMimeData(const QMimeData *source) const
+bool PlainView::canInsertFromMimeData(const QMimeData *source) const
 {
     return source->hasText();
 }
 
-void TPlainView::insertFromMimeData(const QMimeData *source)
+void PlainView::insertFromMimeData(const QMimeData *source)
 {
     if (source->hasText())
         editor_->PasteText(source->text());

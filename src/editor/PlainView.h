@@ -5,10 +5,10 @@ class EditorControl;
 
 // The view of a plain-text document. Text leaves it for the clipboard and
 // enters it from there only through the editor's code-page conversions.
-class TPlainView : public QPlainTextEdit {
+class PlainView : public QPlainTextEdit {
     Q_OBJECT
 public:
-    explicit TPlainView(EditorControl *editor);
+    explicit PlainView(EditorControl *editor);
 
 protected:
     QMimeData *createMimeDataFromSelection() const override;

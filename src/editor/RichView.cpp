@@ -26,28 +26,28 @@ QByteArray RtfOf(const QMimeData *source)
 
 } // namespace
 
-TRichView::TRichView(QWidget *parent) : QTextEdit(parent)
+RichView::RichView(QWidget *parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
 }
 
-QMimeData *TRichView::createMimeDataFromSelection() const
+QMimeData *RichView::createMimeDataFromSelection() const
 {
-    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    QMimeData *mime = QTextEdit::createMimeDataFromSelection();
     QTextDocument selection;
     QTextCursor(&selection).insertFragment(textCursor().selection());
     const QByteArray rtf = WriteRtf(selection);
-    data->setData(RtfMime, rtf);
-    data->setData(RtfMimeAlias, rtf);
-    return data;
+    mime->setData(RtfMime, rtf);
+    mime->setData(RtfMimeAlias, rtf);
+    return mime;
 }
 
-bool TRichView::canInsertFromMimeData(const QMimeData *source) const
+bool RichView::canInsertFromMimeData(const QMimeData *source) const
 {
     return source->hasFormat(RtfMime) || source->hasFormat(RtfMimeAlias) || QTextEdit::canInsertFromMimeData(source);
 }
 
-void TRichView::insertFromMimeData(const QMimeData *source)
+void RichView::insertFromMimeData(const QMimeData *source)
 {
     if (isReadOnly())
         return;

@@ -4,10 +4,10 @@
 // The view of a rich-text document. Besides Qt's own rich formats, copied
 // text is offered as RTF, and RTF from other programs is pasted through our
 // reader, so formatting crosses to and from word processors.
-class TRichView : public QTextEdit {
+class RichView : public QTextEdit {
     Q_OBJECT
 public:
-    explicit TRichView(QWidget *parent = nullptr);
+    explicit RichView(QWidget *parent = nullptr);
 
 protected:
     QMimeData *createMimeDataFromSelection() const override;

@@ -91,9 +91,9 @@ void EngineSelection::AppendLateModes()
 
 bool EngineSelection::CreateAudioDestination()
 {
-    speech_.AudioDestination.reset();
-    speech_.AudioDestination = TAudioDestination::Connect();
-    return speech_.AudioDestination != nullptr;
+    speech_.Audio.reset();
+    speech_.Audio = AudioDestination::Connect();
+    return speech_.Audio != nullptr;
 }
 
 bool EngineSelection::FillEngineList()
@@ -101,7 +101,7 @@ bool EngineSelection::FillEngineList()
     speech_.ModeEnumerator.reset();
     speech_.ModeEnumerator = enumeratorFactory_();
     if (!speech_.ModeEnumerator) {
-        speech_.AudioDestination.reset();
+        speech_.Audio.reset();
         return false;
     }
     QComboBox *const list = list_;
@@ -136,9 +136,9 @@ bool EngineSelection::SelectEngineMode()
     speech_.Engine.reset();
     if (found)
         speech_.Engine = speech_.ModeEnumerator->Select(speech_.SelectedMode->gModeID,
-                                                                    speech_.AudioDestination.get());
+                                                                    speech_.Audio.get());
     if (!speech_.Engine) {
-        speech_.AudioDestination.reset();
+        speech_.Audio.reset();
         speech_.ModeEnumerator.reset();
         modeInUse_ = -1;
         return false;
@@ -179,7 +179,7 @@ bool EngineSelection::ChangeEngineMode()
     // use, so a mode that cannot speak leaves the previous one working.
     if (!speech_.ModeEnumerator)
         return false;
-    auto audio = TAudioDestination::Connect();
+    auto audio = AudioDestination::Connect();
     if (!audio)
         return false;
     TTSMODEINFO record;
@@ -193,7 +193,7 @@ bool EngineSelection::ChangeEngineMode()
     if (speech_.Engine)
         speech_.Engine->UnRegister(speech_.SinkKey);
     speech_.Engine = std::move(engine);
-    speech_.AudioDestination = std::move(audio);
+    speech_.Audio = std::move(audio);
     speech_.SelectedMode = std::make_unique<TTSMODEINFO>(record);
     modeInUse_ = index;
     RegisterNotifySink();
@@ -223,5 +223,5 @@ void EngineSelection::ReleaseSpeech()
     listedModes_ = 0;
     modeInUse_ = -1;
     speech_.SelectedMode.reset();
-    speech_.AudioDestination.reset();
+    speech_.Audio.reset();
 }

@@ -36,11 +36,11 @@ QString FormatRecordProgress(std::int64_t bytes)
 }
 
 RecordingControl::RecordingControl(ReadingAloud &reading, const DocumentState &document, UiHost &host)
-    : reading_(reading), document_(document), host_(host), stopwatch_(std::make_unique<THRTimer>())
+    : reading_(reading), document_(document), host_(host), stopwatch_(std::make_unique<Stopwatch>())
 {
     reading_.SetRecordingStop([this] { StopRecording(); });
     AppState.Mp3Buffer = Get<Setting::Mp3Buffer>();
-    recorder_ = std::make_unique<TWR>(std::int32_t(AppState.Mp3Buffer * 1024), StartupBufferCount);
+    recorder_ = std::make_unique<Mp3Writer>(std::int32_t(AppState.Mp3Buffer * 1024), StartupBufferCount);
 }
 
 RecordingControl::~RecordingControl()
@@ -68,7 +68,7 @@ void RecordingControl::ApplyPendingRecorder()
         return;
     const auto [size, count] = *pendingRecorder_;
     pendingRecorder_.reset();
-    recorder_ = std::make_unique<TWR>(size, count);
+    recorder_ = std::make_unique<Mp3Writer>(size, count);
 }
 
 void RecordingControl::ReplaceRecorder(std::int32_t bufferSize, std::int32_t bufferCount)
@@ -90,13 +90,13 @@ void RecordingControl::StartRecording()
         const std::int32_t size = recorder_ ? recorder_->BufferSize : std::int32_t(AppState.Mp3Buffer * 1024);
         const std::int32_t count = recorder_ ? recorder_->BufferCount : StartupBufferCount;
         recorder_.reset();
-        recorder_ = std::make_unique<TWR>(size, count);
+        recorder_ = std::make_unique<Mp3Writer>(size, count);
         if (!recorder_->Ok) {
             ShowFailure(recorder_->ErrorMsg);
             return;
         }
     }
-    TWR &recorder = *recorder_;
+    Mp3Writer &recorder = *recorder_;
     interruptionText_.clear();
 
     // The job is a copy: the capture thread reads nothing else of the program.

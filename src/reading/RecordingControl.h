@@ -8,8 +8,8 @@
 
 class DocumentState;
 class ReadingAloud;
-class THRTimer;
-class TWR;
+class Stopwatch;
+class Mp3Writer;
 class UiHost;
 
 // A recording is the recording of a reading: it starts the capture into the
@@ -40,7 +40,7 @@ public:
     // and part 6 says why.
     void RecordingInterrupted(const QString &reason);
 
-    TWR *Recorder() const { return recorder_.get(); }
+    Mp3Writer *Recorder() const { return recorder_.get(); }
 
 private:
     void ApplyPendingRecorder();
@@ -50,8 +50,8 @@ private:
     ReadingAloud &reading_;
     const DocumentState &document_;
     UiHost &host_;
-    std::unique_ptr<THRTimer> stopwatch_;
-    std::unique_ptr<TWR> recorder_;
+    std::unique_ptr<Stopwatch> stopwatch_;
+    std::unique_ptr<Mp3Writer> recorder_;
     // A replacement asked for while a capture was running, made when it ends.
     std::optional<std::pair<std::int32_t, std::int32_t>> pendingRecorder_;
     // Why the capture ended early; shown in part 6 once the recording is over.

@@ -50,7 +50,7 @@ void Unref(pa_operation *op)
 
 } // namespace
 
-std::unique_ptr<TCaptureStream> TCaptureStream::Open(const WAVEFORMATEX &format,
+std::unique_ptr<CaptureStream> CaptureStream::Open(const WAVEFORMATEX &format,
                                                      std::size_t fragmentBytes, MMRESULT &error)
 {
     error = MMSYSERR_NOERROR;
@@ -59,7 +59,7 @@ std::unique_ptr<TCaptureStream> TCaptureStream::Open(const WAVEFORMATEX &format,
         error = WAVERR_BADFORMAT;
         return nullptr;
     }
-    std::unique_ptr<TCaptureStream> s(new TCaptureStream);
+    std::unique_ptr<CaptureStream> s(new CaptureStream);
     s->loop_ = pa_threaded_mainloop_new();
     if (!s->loop_ || pa_threaded_mainloop_start(s->loop_) < 0) {
         error = MMSYSERR_NOMEM;
@@ -119,12 +119,12 @@ std::unique_ptr<TCaptureStream> TCaptureStream::Open(const WAVEFORMATEX &format,
     return s;
 }
 
-TCaptureStream::~TCaptureStream()
+CaptureStream::~CaptureStream()
 {
     Dispose();
 }
 
-void TCaptureStream::Dispose()
+void CaptureStream::Dispose()
 {
     if (!loop_)
         return;
@@ -148,7 +148,7 @@ void TCaptureStream::Dispose()
     loop_ = nullptr;
 }
 
-void TCaptureStream::SetRunning(bool running)
+void CaptureStream::SetRunning(bool running)
 {
     pa_threaded_mainloop_lock(loop_);
     if (running) {
@@ -163,7 +163,7 @@ void TCaptureStream::SetRunning(bool running)
     pa_threaded_mainloop_unlock(loop_);
 }
 
-void TCaptureStream::Interrupt()
+void CaptureStream::Interrupt()
 {
     pa_threaded_mainloop_lock(loop_);
     interrupted_ = true;
@@ -171,7 +171,7 @@ void TCaptureStream::Interrupt()
     pa_threaded_mainloop_unlock(loop_);
 }
 
-MMRESULT TCaptureStream::Read(void *data, std::size_t bytes, std::size_t &got)
+MMRESULT CaptureStream::Read(void *data, std::size_t bytes, std::size_t &got)
 {
     got = 0;
     auto *out = static_cast<char *>(data);
@@ -241,7 +241,7 @@ void OnSource(pa_context *, const pa_source_info *info, int eol, void *userdata)
 
 } // namespace
 
-SoundInput TCaptureStream::Probe(int timeoutMs)
+SoundInput CaptureStream::Probe(int timeoutMs)
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

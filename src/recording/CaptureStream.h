@@ -14,12 +14,12 @@ enum class SoundInput { NoServer, NoSource, Present };
 // so that what the program plays is what it records. Capture begins with
 // SetRunning(true). Read blocks until its bytes are in or Interrupt is called
 // (from any thread), so a stop never waits for sound that does not come.
-class TCaptureStream {
+class CaptureStream {
 public:
     // fragmentBytes: how much the server hands over at a time.
-    static std::unique_ptr<TCaptureStream> Open(const WAVEFORMATEX &format,
+    static std::unique_ptr<CaptureStream> Open(const WAVEFORMATEX &format,
                                                 std::size_t fragmentBytes, MMRESULT &error);
-    ~TCaptureStream();
+    ~CaptureStream();
 
     // Whether the sound server has anything to record from. Never starts a
     // server; gives up after timeoutMs.
@@ -30,7 +30,7 @@ public:
     void Interrupt();
 
 private:
-    TCaptureStream() = default;
+    CaptureStream() = default;
     void Dispose();
 
     pa_threaded_mainloop *loop_ = nullptr;

@@ -16,7 +16,7 @@ QString SystemErrorText(int e) { return QString::fromLocal8Bit(std::strerror(e))
 
 } // namespace
 
-TWR::~TWR()
+Mp3Writer::~Mp3Writer()
 {
     if (Opened)
         Stop();
@@ -25,13 +25,13 @@ TWR::~TWR()
         FinishFile();
 }
 
-void TWR::SetJob(RecordingJob job, RecordingCallbacks callbacks)
+void Mp3Writer::SetJob(RecordingJob job, RecordingCallbacks callbacks)
 {
     job_ = std::move(job);
     callbacks_ = std::move(callbacks);
 }
 
-void TWR::ProcessMessage(std::uint16_t msg, char *, std::int32_t, WAVEHDR *header)
+void Mp3Writer::ProcessMessage(std::uint16_t msg, char *, std::int32_t, WAVEHDR *header)
 {
     switch (msg) {
     case WIM_OPEN:
@@ -54,7 +54,7 @@ void TWR::ProcessMessage(std::uint16_t msg, char *, std::int32_t, WAVEHDR *heade
     }
 }
 
-void TWR::BeginFile()
+void Mp3Writer::BeginFile()
 {
     openFailure_.clear();
     writeFailed_ = false;
@@ -111,7 +111,7 @@ void TWR::BeginFile()
     }
 }
 
-void TWR::AppendBlock(const WAVEHDR &header)
+void Mp3Writer::AppendBlock(const WAVEHDR &header)
 {
     // Whole chunks, then one shorter; nothing carries over to the next block.
     const std::uint32_t n = header.dwBytesRecorded;
@@ -136,7 +136,7 @@ void TWR::AppendBlock(const WAVEHDR &header)
     CheckAutomaticStop();
 }
 
-void TWR::CheckAutomaticStop()
+void Mp3Writer::CheckAutomaticStop()
 {
     if (!job_.checkTimeOut || !job_.stopwatch)
         return;
@@ -144,7 +144,7 @@ void TWR::CheckAutomaticStop()
         PostStopCommand();
 }
 
-void TWR::FinishFile()
+void Mp3Writer::FinishFile()
 {
     // The flush is written but not counted.
     if (Mp3Stream) {
@@ -164,7 +164,7 @@ void TWR::FinishFile()
     writing_ = false;
 }
 
-bool TWR::WriteOut(const void *data, std::uint32_t bytes, std::uint32_t &written)
+bool Mp3Writer::WriteOut(const void *data, std::uint32_t bytes, std::uint32_t &written)
 {
     written = 0;
     if (Mp3FileHandle < 0 || writeFailed_)
@@ -184,19 +184,19 @@ bool TWR::WriteOut(const void *data, std::uint32_t bytes, std::uint32_t &written
     return true;
 }
 
-void TWR::PostProgress(std::uint32_t bytes)
+void Mp3Writer::PostProgress(std::uint32_t bytes)
 {
     if (callbacks_.progress)
         callbacks_.progress(bytes);
 }
 
-void TWR::PostStopCommand()
+void Mp3Writer::PostStopCommand()
 {
     if (callbacks_.timeUp)
         callbacks_.timeUp();
 }
 
-void TWR::PostInterrupted(const QString &reason)
+void Mp3Writer::PostInterrupted(const QString &reason)
 {
     if (callbacks_.interrupted)
         callbacks_.interrupted(reason);

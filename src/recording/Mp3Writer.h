@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-class THRTimer;
+class Stopwatch;
 
 // What one recording writes: handed to the writer before the capture opens,
 // so that its thread reads nothing of the rest of the program.
@@ -18,7 +18,7 @@ struct RecordingJob {
     QByteArray title;             // the tag's title, Windows-1251 bytes
     bool checkTimeOut = false;    // the automatic stop
     std::uint32_t recordTimeOut = 0;
-    const THRTimer *stopwatch = nullptr;   // started when the capture starts
+    const Stopwatch *stopwatch = nullptr;   // started when the capture starts
 };
 
 // Where the writer's news go. Called on the capture thread: each only posts
@@ -34,11 +34,11 @@ struct RecordingCallbacks {
 // the byte count reported; WIM_CLOSE flushes the encoder and closes the file.
 // All of its state lives on the capture thread; it reaches the window only by
 // posting.
-class TWR : public TWaveRecorder {
+class Mp3Writer : public WaveRecorder {
 public:
-    using TWaveRecorder::TWaveRecorder;
+    using WaveRecorder::WaveRecorder;
     // Stops a capture still running, so that the file is finished.
-    ~TWR() override;
+    ~Mp3Writer() override;
 
     void ProcessMessage(std::uint16_t msg, char *data, std::int32_t bufferSize,
                         WAVEHDR *header) override;

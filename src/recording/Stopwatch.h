@@ -3,9 +3,9 @@
 
 // The recording stopwatch. Start runs on the main thread, Elapsed on the
 // capture thread; StartCount is atomic so the two never tear.
-class THRTimer {
+class Stopwatch {
 public:
-    THRTimer();   // Create: takes the tick rate
+    Stopwatch();   // Create: takes the tick rate
 
     bool Start();
     double Elapsed() const;   // seconds since Start

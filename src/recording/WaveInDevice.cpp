@@ -16,17 +16,17 @@ std::size_t FragmentBytes(const WAVEFORMATEX &f)
 
 } // namespace
 
-unsigned TWaveInDevice::InputCount()
+unsigned WaveInDevice::InputCount()
 {
-    return TCaptureStream::Probe() == SoundInput::Present ? 1 : 0;
+    return CaptureStream::Probe() == SoundInput::Present ? 1 : 0;
 }
 
-TWaveInDevice::TWaveInDevice(const WAVEFORMATEX &format, Callback callback, std::uintptr_t instance)
+WaveInDevice::WaveInDevice(const WAVEFORMATEX &format, Callback callback, std::uintptr_t instance)
     : format_(format), callback_(callback), instance_(instance), fragmentBytes_(FragmentBytes(format))
 {
 }
 
-TWaveInDevice::~TWaveInDevice()
+WaveInDevice::~WaveInDevice()
 {
     if (thread_.joinable()) {
         if (OnOwnThread()) {
@@ -44,14 +44,14 @@ TWaveInDevice::~TWaveInDevice()
     }
 }
 
-MMRESULT TWaveInDevice::Open(TWaveInDevice **device, const WAVEFORMATEX *format, Callback callback,
+MMRESULT WaveInDevice::Open(WaveInDevice **device, const WAVEFORMATEX *format, Callback callback,
                              std::uintptr_t instance)
 {
     if (!device || !format)
         return MMSYSERR_INVALPARAM;
     *device = nullptr;
-    auto d = std::unique_ptr<TWaveInDevice>(new TWaveInDevice(*format, callback, instance));
-    d->thread_ = std::thread(&TWaveInDevice::Run, d.get());
+    auto d = std::unique_ptr<WaveInDevice>(new WaveInDevice(*format, callback, instance));
+    d->thread_ = std::thread(&WaveInDevice::Run, d.get());
     MMRESULT result;
     {
         std::unique_lock g(d->lock_);
@@ -66,7 +66,7 @@ MMRESULT TWaveInDevice::Open(TWaveInDevice **device, const WAVEFORMATEX *format,
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT TWaveInDevice::PrepareHeader(WAVEHDR *h)
+MMRESULT WaveInDevice::PrepareHeader(WAVEHDR *h)
 {
     if (!h || !h->lpData || h->dwBufferLength == 0)
         return MMSYSERR_INVALPARAM;
@@ -74,7 +74,7 @@ MMRESULT TWaveInDevice::PrepareHeader(WAVEHDR *h)
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT TWaveInDevice::UnprepareHeader(WAVEHDR *h)
+MMRESULT WaveInDevice::UnprepareHeader(WAVEHDR *h)
 {
     if (!h)
         return MMSYSERR_INVALPARAM;
@@ -85,7 +85,7 @@ MMRESULT TWaveInDevice::UnprepareHeader(WAVEHDR *h)
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT TWaveInDevice::AddBuffer(WAVEHDR *h)
+MMRESULT WaveInDevice::AddBuffer(WAVEHDR *h)
 {
     if (!h)
         return MMSYSERR_INVALPARAM;
@@ -103,7 +103,7 @@ MMRESULT TWaveInDevice::AddBuffer(WAVEHDR *h)
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT TWaveInDevice::Start()
+MMRESULT WaveInDevice::Start()
 {
     {
         std::lock_guard g(lock_);
@@ -116,7 +116,7 @@ MMRESULT TWaveInDevice::Start()
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT TWaveInDevice::Reset()
+MMRESULT WaveInDevice::Reset()
 {
     if (OnOwnThread())
         return MMSYSERR_HANDLEBUSY;
@@ -128,7 +128,7 @@ MMRESULT TWaveInDevice::Reset()
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT TWaveInDevice::Close()
+MMRESULT WaveInDevice::Close()
 {
     if (OnOwnThread())
         return MMSYSERR_HANDLEBUSY;
@@ -143,7 +143,7 @@ MMRESULT TWaveInDevice::Close()
     return MMSYSERR_NOERROR;
 }
 
-void TWaveInDevice::HandBack(WAVEHDR *h)
+void WaveInDevice::HandBack(WAVEHDR *h)
 {
     {
         std::lock_guard g(lock_);
@@ -152,7 +152,7 @@ void TWaveInDevice::HandBack(WAVEHDR *h)
     callback_(this, WIM_DATA, instance_, reinterpret_cast<std::uintptr_t>(h), 0);
 }
 
-void TWaveInDevice::Fill(WAVEHDR *h)
+void WaveInDevice::Fill(WAVEHDR *h)
 {
     // Returns full, or cut short by a reset, a close or the end of the stream.
     while (h->dwBytesRecorded < h->dwBufferLength && !resetting_ && !closing_) {
@@ -168,10 +168,10 @@ void TWaveInDevice::Fill(WAVEHDR *h)
     }
 }
 
-void TWaveInDevice::Run()
+void WaveInDevice::Run()
 {
     MMRESULT result = MMSYSERR_NOERROR;
-    stream_ = TCaptureStream::Open(format_, fragmentBytes_, result);
+    stream_ = CaptureStream::Open(format_, fragmentBytes_, result);
     if (stream_)
         callback_(this, WIM_OPEN, instance_, 0, 0);
     {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-class TCaptureStream;
+class CaptureStream;
 
 // The wave-input device: fills queued blocks from the sound server in queue
 // order on a thread of its own and reports each through the callback, on that
@@ -18,16 +18,16 @@ class TCaptureStream;
 // WIM_CLOSE when it closes. Reset and Close cut a block being filled short and
 // wait for the thread; called from the callback they fail with
 // MMSYSERR_HANDLEBUSY.
-class TWaveInDevice {
+class WaveInDevice {
 public:
-    using Callback = void (*)(TWaveInDevice *device, std::uint16_t msg, std::uintptr_t instance,
+    using Callback = void (*)(WaveInDevice *device, std::uint16_t msg, std::uintptr_t instance,
                               std::uintptr_t param1, std::uintptr_t param2);
 
     // The number of inputs there are to record from: 1 or 0.
     static unsigned InputCount();
 
     // Returns once WIM_OPEN has been handled.
-    static MMRESULT Open(TWaveInDevice **device, const WAVEFORMATEX *format, Callback callback,
+    static MMRESULT Open(WaveInDevice **device, const WAVEFORMATEX *format, Callback callback,
                          std::uintptr_t instance);
     MMRESULT PrepareHeader(WAVEHDR *header);
     MMRESULT UnprepareHeader(WAVEHDR *header);
@@ -36,10 +36,10 @@ public:
     MMRESULT Reset();
     MMRESULT Close();   // on success the device is gone
 
-    ~TWaveInDevice();
+    ~WaveInDevice();
 
 private:
-    TWaveInDevice(const WAVEFORMATEX &format, Callback callback, std::uintptr_t instance);
+    WaveInDevice(const WAVEFORMATEX &format, Callback callback, std::uintptr_t instance);
     void Run();
     void Fill(WAVEHDR *header);
     void HandBack(WAVEHDR *header);
@@ -49,7 +49,7 @@ private:
     const Callback callback_;
     const std::uintptr_t instance_;
     const std::size_t fragmentBytes_;
-    std::unique_ptr<TCaptureStream> stream_;
+    std::unique_ptr<CaptureStream> stream_;
     std::thread thread_;
 
     std::mutex lock_;

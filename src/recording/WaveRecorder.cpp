@@ -12,7 +12,7 @@ constexpr std::size_t FormatBlockSize = 128;
 
 } // namespace
 
-TWaveRecorder::TWaveRecorder(std::int32_t bufferSize, std::int32_t bufferCount)
+WaveRecorder::WaveRecorder(std::int32_t bufferSize, std::int32_t bufferCount)
 {
     // 1. The arguments; the ring holds 1 to 8 blocks.
     BufferSize = std::max<std::int32_t>(bufferSize, 0);
@@ -35,7 +35,7 @@ TWaveRecorder::TWaveRecorder(std::int32_t bufferSize, std::int32_t bufferCount)
     Format->cbSize = 0;
 
     // 3. Something to record from.
-    if (TWaveInDevice::InputCount() == 0) {
+    if (WaveInDevice::InputCount() == 0) {
         ErrorMsg = QStringLiteral("Не найдено устройств, способных записывать звук");
         Ok = false;
         return;
@@ -64,7 +64,7 @@ TWaveRecorder::TWaveRecorder(std::int32_t bufferSize, std::int32_t bufferCount)
     Ok = true;
 }
 
-TWaveRecorder::~TWaveRecorder()
+WaveRecorder::~WaveRecorder()
 {
     // The device must never outlive the blocks it fills.
     if (Opened)
@@ -76,7 +76,7 @@ TWaveRecorder::~TWaveRecorder()
     FreeMemory();
 }
 
-void TWaveRecorder::FreeMemory()
+void WaveRecorder::FreeMemory()
 {
     delete[] reinterpret_cast<unsigned char *>(Format);
     Format = nullptr;
@@ -88,7 +88,7 @@ void TWaveRecorder::FreeMemory()
     }
 }
 
-bool TWaveRecorder::Open()
+bool WaveRecorder::Open()
 {
     // A recorder without its blocks, or one already capturing, is never opened.
     if (!Ok || Opened)
@@ -98,8 +98,8 @@ bool TWaveRecorder::Open()
     DoneCount = 0;
     QueuedCount = 0;
     // 2.
-    TWaveInDevice *device = nullptr;
-    const MMRESULT e = TWaveInDevice::Open(&device, Format, &WaveInCallback,
+    WaveInDevice *device = nullptr;
+    const MMRESULT e = WaveInDevice::Open(&device, Format, &WaveInCallback,
                                            reinterpret_cast<std::uintptr_t>(this));
     if (e != MMSYSERR_NOERROR) {
         ErrorMsg = QStringLiteral("Не могу открыть входное устройство для записи: \r") + WaveErrorText(e);
@@ -129,7 +129,7 @@ bool TWaveRecorder::Open()
     return AddNextBuffer();
 }
 
-bool TWaveRecorder::Start()
+bool WaveRecorder::Start()
 {
     if (!Opened || !Device) {
         ErrorMsg = QStringLiteral("Ошибка начала записи wave: ") + WaveErrorText(MMSYSERR_INVALHANDLE);
@@ -152,7 +152,7 @@ bool TWaveRecorder::Start()
     return true;
 }
 
-bool TWaveRecorder::AddNextBuffer()
+bool WaveRecorder::AddNextBuffer()
 {
     const MMRESULT e = Device ? Device->AddBuffer(Headers[NextBuffer]) : MMSYSERR_INVALHANDLE;
     if (e != MMSYSERR_NOERROR) {
@@ -165,7 +165,7 @@ bool TWaveRecorder::AddNextBuffer()
     return true;
 }
 
-void TWaveRecorder::Stop()
+void WaveRecorder::Stop()
 {
     // 1. First, so that the blocks the reset hands back are not queued again.
     Active = false;
@@ -176,7 +176,7 @@ void TWaveRecorder::Stop()
     Close();
 }
 
-void TWaveRecorder::Close()
+void WaveRecorder::Close()
 {
     if (!Opened)
         return;
@@ -191,12 +191,12 @@ void TWaveRecorder::Close()
     Opened = false;
 }
 
-void TWaveRecorder::ProcessMessage(std::uint16_t, char *, std::int32_t, WAVEHDR *) {}
+void WaveRecorder::ProcessMessage(std::uint16_t, char *, std::int32_t, WAVEHDR *) {}
 
-void TWaveRecorder::WaveInCallback(TWaveInDevice *, std::uint16_t msg, std::uintptr_t instance,
+void WaveRecorder::WaveInCallback(WaveInDevice *, std::uint16_t msg, std::uintptr_t instance,
                                    std::uintptr_t param1, std::uintptr_t)
 {
-    auto *recorder = reinterpret_cast<TWaveRecorder *>(instance);
+    auto *recorder = reinterpret_cast<WaveRecorder *>(instance);
     const std::int32_t count = std::max<std::int32_t>(recorder->BufferCount, 1);
     recorder->ProcessMessage(msg, recorder->Buffers[recorder->DoneCount % count],
                              recorder->UsableSize, reinterpret_cast<WAVEHDR *>(param1));
@@ -206,7 +206,7 @@ void TWaveRecorder::WaveInCallback(TWaveInDevice *, std::uint16_t msg, std::uint
     }
 }
 
-QString TWaveRecorder::WaveErrorText(MMRESULT error)
+QString WaveRecorder::WaveErrorText(MMRESULT error)
 {
     switch (error) {
     case MMSYSERR_NOERROR: return QStringLiteral("Ошибки нет.");

@@ -6,23 +6,23 @@
 #include <atomic>
 #include <cstdint>
 
-class TWaveInDevice;
+class WaveInDevice;
 
 // Captures the sound of the default output into a ring of BufferCount blocks
 // of UsableSize bytes and hands every filled block to ProcessMessage, on the
 // capture thread, in queue order; each block is queued again after it was
 // processed while Active. Operations report failure by their result and leave
 // the reason in ErrorMsg.
-class TWaveRecorder {
+class WaveRecorder {
 public:
     static constexpr int MaxBuffers = 8;
 
     // Create. Never throws; Ok tells whether the recorder can be used.
-    TWaveRecorder(std::int32_t bufferSize, std::int32_t bufferCount);
+    WaveRecorder(std::int32_t bufferSize, std::int32_t bufferCount);
     // Destroy. Stops a capture still running first.
-    virtual ~TWaveRecorder();
-    TWaveRecorder(const TWaveRecorder &) = delete;
-    TWaveRecorder &operator=(const TWaveRecorder &) = delete;
+    virtual ~WaveRecorder();
+    WaveRecorder(const WaveRecorder &) = delete;
+    WaveRecorder &operator=(const WaveRecorder &) = delete;
 
     // Open the device with Format and queue the first block. WIM_OPEN has been
     // processed when this returns.
@@ -53,10 +53,10 @@ public:
     QString ErrorMsg;
     std::atomic<std::int32_t> QueuedCount{0};
     std::atomic<std::int32_t> DoneCount{0};
-    TWaveInDevice *Device = nullptr;
+    WaveInDevice *Device = nullptr;
 
 private:
-    static void WaveInCallback(TWaveInDevice *device, std::uint16_t msg, std::uintptr_t instance,
+    static void WaveInCallback(WaveInDevice *device, std::uint16_t msg, std::uintptr_t instance,
                                std::uintptr_t param1, std::uintptr_t param2);
     void FreeMemory();
 };

@@ -14,6 +14,9 @@ struct RtfToken {
         Text,          // bytes: a run of raw text without braces, backslashes, CR or LF
         Binary,        // bytes: the raw data of \binN, clamped to the end of the input
     };
+    RtfToken() = default;
+    RtfToken(Kind k) : kind(k) {}
+
     Kind kind = End;
     bool hasParam = false;
     std::uint8_t byte = 0;

@@ -53,7 +53,7 @@ Command AcceleratorCommand(const QKeyEvent &event)
     return AcceleratorCommand(QKeyCombination(mods, Qt::Key(key)));
 }
 
-void RunAccelerator(TMainWindow &window, Command command)
+void RunAccelerator(MainWindow &window, Command command)
 {
     if (command != Command::None && CommandEnabled(window, command))
         Send(command);

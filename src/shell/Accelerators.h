@@ -4,7 +4,7 @@
 #include <QKeyCombination>
 
 class QKeyEvent;
-class TMainWindow;
+class MainWindow;
 
 // The accelerator table: a key with its modifiers → command, None for none.
 // Letters match by their key position, so Ctrl+X is also Ctrl+Ч on a Russian
@@ -14,4 +14,4 @@ Command AcceleratorCommand(const QKeyEvent &event);
 
 // What the editor does with a translated key: the command is run unless its
 // menu item is disabled right now (nothing to cut, nothing to save, …).
-void RunAccelerator(TMainWindow &window, Command command);
+void RunAccelerator(MainWindow &window, Command command);

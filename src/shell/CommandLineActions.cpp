@@ -6,7 +6,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ShowWindowCommand.h"
 
-void ReceiveFile(TMainWindow &window, const QString &path)
+void ReceiveFile(MainWindow &window, const QString &path)
 {
     Send(Command::StopReading);
     DocumentFiles *files = window.Files();
@@ -15,7 +15,7 @@ void ReceiveFile(TMainWindow &window, const QString &path)
     files->LoadDocument(path, path.contains(QStringLiteral(".rtf"), Qt::CaseSensitive) ? RichText : PlainText);
 }
 
-void PerformCommandLineAction(TMainWindow &window, const CommandLineAction &action)
+void PerformCommandLineAction(MainWindow &window, const CommandLineAction &action)
 {
     using A = CommandLineAction;
     switch (action.kind) {

@@ -9,12 +9,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-void ConnectEditor(TMainWindow &window)
+void ConnectEditor(MainWindow &window)
 {
     EditorControl *editor = window.Editor();
     if (!editor)
         return;
-    TMainWindow *w = &window;
+    MainWindow *w = &window;
     editor->SetAcceleratorLookup([](const QKeyEvent &event) { return AcceleratorCommand(event); });
     QObject::connect(editor, &EditorControl::commandRequested, editor,
                      [w](Command command) { RunAccelerator(*w, command); });

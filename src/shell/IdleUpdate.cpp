@@ -9,7 +9,7 @@
 
 namespace {
 
-void Enable(TToolBar *bar, Command command, bool enabled)
+void Enable(ToolBar *bar, Command command, bool enabled)
 {
     if (QAction *a = bar->ButtonAction(command); a && a->isEnabled() != enabled)
         a->setEnabled(enabled);
@@ -17,9 +17,9 @@ void Enable(TToolBar *bar, Command command, bool enabled)
 
 } // namespace
 
-void IdleUpdate(TMainWindow &window)
+void IdleUpdate(MainWindow &window)
 {
-    TToolBar *bar = window.ToolBar();
+    ToolBar *bar = window.ToolBarWindow();
     if (!bar)
         return;
     const EditorControl *editor = window.Editor();

@@ -1,7 +1,7 @@
 #pragma once
 
-class TMainWindow;
+class MainWindow;
 
 // Runs whenever the event queue has run empty: keeps the tool bar's buttons
 // in step with the editor.
-void IdleUpdate(TMainWindow &window);
+void IdleUpdate(MainWindow &window);

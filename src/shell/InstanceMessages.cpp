@@ -2,7 +2,7 @@
 #include "shell/CommandLineActions.h"
 #include "shell/CommandLineMessage.h"
 
-QByteArray HandleInstanceMessage(TMainWindow &window, const QByteArray &message)
+QByteArray HandleInstanceMessage(MainWindow &window, const QByteArray &message)
 {
     const auto action = DecodeCommandLineMessage(message);
     if (!action)

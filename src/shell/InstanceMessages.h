@@ -1,8 +1,8 @@
 #pragma once
 #include <QByteArray>
 
-class TMainWindow;
+class MainWindow;
 
 // What a running instance does with one message from a second start.
 // Answers "ok" when the message was handled, "error" when it was refused.
-QByteArray HandleInstanceMessage(TMainWindow &window, const QByteArray &message);
+QByteArray HandleInstanceMessage(MainWindow &window, const QByteArray &message);

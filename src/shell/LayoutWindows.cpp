@@ -5,15 +5,15 @@
 
 #include <QDockWidget>
 
-void LayoutWindows(TMainWindow &window)
+void LayoutWindows(MainWindow &window)
 {
     // The main window's own layout places the bars and the editor; what is
     // decided here is whether MediaBar has a place at all.
     if (QWidget *host = window.MediaBarHost()) {
-        const bool shown = AppState.MediaBarVisible && AppState.SpeechAvailable && window.MediaBar();
+        const bool shown = AppState.MediaBarVisible && AppState.SpeechAvailable && window.MediaBarDialog();
         if (host->isVisibleTo(&window) != shown)
             host->setVisible(shown);
     }
-    if (TStatusBar *bar = window.StatusBar())
+    if (StatusBar *bar = window.StatusBarWindow())
         bar->update();
 }

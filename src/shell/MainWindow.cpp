@@ -41,7 +41,7 @@
 #include <QMenuBar>
 #include <QSessionManager>
 
-TMainWindow::TMainWindow(EngineSelection::EnumeratorFactory modes) : modes_(std::move(modes))
+MainWindow::MainWindow(EngineSelection::EnumeratorFactory modes) : modes_(std::move(modes))
 {
     setWindowTitle(QStringLiteral("Noname.txt - Ondravelix"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/ondravelix.svg")));
@@ -58,12 +58,12 @@ TMainWindow::TMainWindow(EngineSelection::EnumeratorFactory modes) : modes_(std:
     });
 }
 
-TMainWindow::~TMainWindow()
+MainWindow::~MainWindow()
 {
     SetCommandHandler({});
 }
 
-bool TMainWindow::CreateWindows()
+bool MainWindow::CreateWindows()
 {
     dispatcher_ = std::make_unique<CommandDispatcher>(*this);
     SetCommandHandler([this](Command c) { dispatcher_->Dispatch(c); });
@@ -71,7 +71,7 @@ bool TMainWindow::CreateWindows()
     interfaceSpeech_ = std::make_unique<InterfaceSpeech>(speech_, document_);
 
     BuildMainMenu(menuBar());
-    statusBar_ = new TStatusBar(this);
+    statusBar_ = new StatusBar(this);
     setStatusBar(statusBar_);
     CreateToolBar();
     CreateEditor();
@@ -89,12 +89,12 @@ bool TMainWindow::CreateWindows()
     return true;
 }
 
-void TMainWindow::CreateToolBar()
+void MainWindow::CreateToolBar()
 {
-    toolBar_ = new TToolBar(this);
+    toolBar_ = new ToolBar(this);
     addToolBar(Qt::TopToolBarArea, toolBar_);
     toolBar_->SetButtons(LoadToolBarButtons());
-    connect(toolBar_, &TToolBar::toolTipShown, this,
+    connect(toolBar_, &ToolBar::toolTipShown, this,
             [this](Command command) { interfaceSpeech_->SpeakToolTip(SpokenTipText(command)); });
 
     engineCombo_ = new QComboBox(toolBar_);
@@ -110,14 +110,14 @@ void TMainWindow::CreateToolBar()
     mediaBarHost_->setTitleBarWidget(new QWidget(mediaBarHost_));
     mediaBarHost_->setFeatures(QDockWidget::NoDockWidgetFeatures);
     mediaBarHost_->setAllowedAreas(Qt::RightDockWidgetArea);
-    mediaBar_ = new TMediaBar(*voice_, *this, mediaBarHost_);
+    mediaBar_ = new MediaBar(*voice_, *this, mediaBarHost_);
     voice_->SetSliders(mediaBar_);
     mediaBarHost_->setWidget(mediaBar_);
     addDockWidget(Qt::RightDockWidgetArea, mediaBarHost_);
     mediaBarHost_->hide();
 }
 
-void TMainWindow::CreateEditor()
+void MainWindow::CreateEditor()
 {
     editor_ = ::CreateEditor(this, document_);
     files_ = std::make_unique<DocumentFiles>(*editor_, document_, *this);
@@ -130,7 +130,7 @@ void TMainWindow::CreateEditor()
     });
 }
 
-void TMainWindow::SetUpSpeech()
+void MainWindow::SetUpSpeech()
 {
     engines_ = std::make_unique<EngineSelection>(
         speech_, [this] { return std::make_unique<TTSNotifySink>(*reading_); }, modes_);
@@ -142,7 +142,7 @@ void TMainWindow::SetUpSpeech()
         RemoveSpeechControls(*this);
 }
 
-void TMainWindow::ApplyStartupSettings()
+void MainWindow::ApplyStartupSettings()
 {
     LoadHotkeyCopies();
     LoadBarCopies();
@@ -158,7 +158,7 @@ void TMainWindow::ApplyStartupSettings()
     recording_ = std::make_unique<RecordingControl>(*reading_, document_, *this);
 }
 
-void TMainWindow::Destroy()
+void MainWindow::Destroy()
 {
     if (destroyed_)
         return;
@@ -168,18 +168,18 @@ void TMainWindow::Destroy()
     QApplication::quit();
 }
 
-void TMainWindow::ReleaseRecording()
+void MainWindow::ReleaseRecording()
 {
     recording_.reset();
 }
 
-void TMainWindow::ReleaseSpeech()
+void MainWindow::ReleaseSpeech()
 {
     if (AppState.SpeechAvailable && engines_)
         engines_->ReleaseSpeech();
 }
 
-void TMainWindow::ReleaseWindows()
+void MainWindow::ReleaseWindows()
 {
     // The bars and their children in a fixed order, their images with them,
     // then the context and the tray menu, then the editor.
@@ -202,82 +202,82 @@ void TMainWindow::ReleaseWindows()
     release(editor_);
 }
 
-void TMainWindow::UpdatePosition()
+void MainWindow::UpdatePosition()
 {
     UpdatePositionParts(*this);
 }
 
-void TMainWindow::RecordProgress(qint64 bytesWritten)
+void MainWindow::RecordProgress(qint64 bytesWritten)
 {
     SetStatusPart(StatusPart::Activity, FormatRecordProgress(bytesWritten));
 }
 
-void TMainWindow::SetVolume(std::uint32_t value)
+void MainWindow::SetVolume(std::uint32_t value)
 {
     if (voice_)
         voice_->SetVoiceFromMessage(VoiceControls::UM_SET_VOLUME, value);
 }
 
-void TMainWindow::SetSpeed(std::uint32_t value)
+void MainWindow::SetSpeed(std::uint32_t value)
 {
     if (voice_)
         voice_->SetVoiceFromMessage(VoiceControls::UM_SET_SPEED, value);
 }
 
-void TMainWindow::SetPitch(std::uint32_t value)
+void MainWindow::SetPitch(std::uint32_t value)
 {
     if (voice_)
         voice_->SetVoiceFromMessage(VoiceControls::UM_SET_PITCH, value);
 }
 
-QWidget *TMainWindow::DialogParent()
+QWidget *MainWindow::DialogParent()
 {
     return this;
 }
 
-void TMainWindow::SetStatusPart(StatusPart part, const QString &text)
+void MainWindow::SetStatusPart(StatusPart part, const QString &text)
 {
     if (statusBar_)
         statusBar_->SetPart(int(part), text);
 }
 
-QString TMainWindow::StatusPartText(StatusPart part) const
+QString MainWindow::StatusPartText(StatusPart part) const
 {
     return statusBar_ ? statusBar_->Part(int(part)) : QString();
 }
 
-void TMainWindow::SetWindowTitle(const QString &title)
+void MainWindow::SetWindowTitle(const QString &title)
 {
     setWindowTitle(title);
 }
 
-void TMainWindow::FocusEditor()
+void MainWindow::FocusEditor()
 {
     if (editor_)
         editor_->setFocus();
 }
 
-PromptAnswer TMainWindow::Ask(const QString &text, bool withCancel)
+PromptAnswer MainWindow::Ask(const QString &text, bool withCancel)
 {
     return AskQuestion(this, text, withCancel);
 }
 
-void TMainWindow::ShowInformation(const QString &text)
+void MainWindow::ShowInformation(const QString &text)
 {
     ShowMessage(this, text);
 }
 
-std::optional<FileChoice> TMainWindow::ChooseFile(bool save, const QString &proposed, std::uint32_t type)
+std::optional<FileChoice> MainWindow::ChooseFile(bool save, const QString &proposed, std::uint32_t type)
 {
     return ChooseDocumentFile(this, save, proposed, type);
 }
 
-QColor TMainWindow::PickColour(const QColor &initial)
+QColor MainWindow::PickColour(const QColor &initial)
 {
     return PickColor(this, initial);
 }
 
-void TMainWindow::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (destroyed_) {
         event->accept();
@@ -290,7 +290,7 @@ void TMainWindow::closeEvent(QCloseEvent *event)
     Destroy();
 }
 
-QMenu *TMainWindow::createPopupMenu()
+QMenu *MainWindow::createPopupMenu()
 {
     // No menu of bars on a right click: the "&Вид" menu shows and hides them.
     return nullptr;

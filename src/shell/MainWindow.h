@@ -19,21 +19,21 @@ class QDockWidget;
 class QMenu;
 class ReadingAloud;
 class RecordingControl;
-class TMediaBar;
-class TStatusBar;
-class TToolBar;
+class MediaBar;
+class StatusBar;
+class ToolBar;
 class VoiceControls;
 
 // MainWindow: the frame that holds the bars and the editor, and the owner of
 // every part of the running program. Closing it asks about unsaved changes
 // first; its end runs Shutdown. It is the UiHost of the parts below it.
-class TMainWindow : public QMainWindow, public UiHost {
+class MainWindow : public QMainWindow, public UiHost {
     Q_OBJECT
 public:
     // modes: where the speech modes come from; the system's engines unless a
     // test gives its own.
-    explicit TMainWindow(EngineSelection::EnumeratorFactory modes = {});
-    ~TMainWindow() override;
+    explicit MainWindow(EngineSelection::EnumeratorFactory modes = {});
+    ~MainWindow() override;
 
     // Start-up, in its order: the windows (main menu, status bar, tool bar
     // with EngineList and MediaBar's place, editor, context and tray menus);
@@ -55,11 +55,11 @@ public:
     DocumentState &Document() { return document_; }
     SpeechObjects &Speech() { return speech_; }
     EditorControl *Editor() const { return editor_; }
-    TStatusBar *StatusBar() const { return statusBar_; }
-    TToolBar *ToolBar() const { return toolBar_; }
+    StatusBar *StatusBarWindow() const { return statusBar_; }
+    ToolBar *ToolBarWindow() const { return toolBar_; }
     QComboBox *EngineListWindow() const { return engineCombo_; }
     QDockWidget *MediaBarHost() const { return mediaBarHost_; }
-    TMediaBar *MediaBar() const { return mediaBar_; }
+    MediaBar *MediaBarDialog() const { return mediaBar_; }
     QMenu *ContextMenu() const { return contextMenu_; }
     QMenu *TrayMenu() const { return trayMenu_; }
     const QFont &UiFont() const { return uiFont_; }
@@ -107,11 +107,11 @@ private:
 
     // Children of the window, released by Shutdown in its order.
     EditorControl *editor_ = nullptr;
-    TStatusBar *statusBar_ = nullptr;
-    TToolBar *toolBar_ = nullptr;
+    StatusBar *statusBar_ = nullptr;
+    ToolBar *toolBar_ = nullptr;
     QComboBox *engineCombo_ = nullptr;
     QDockWidget *mediaBarHost_ = nullptr;
-    TMediaBar *mediaBar_ = nullptr;
+    MediaBar *mediaBar_ = nullptr;
     QMenu *contextMenu_ = nullptr;
     QMenu *trayMenu_ = nullptr;
 

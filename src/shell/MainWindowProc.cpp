@@ -51,7 +51,7 @@ void Align(EditorControl *editor, Qt::Alignment alignment)
 
 } // namespace
 
-CommandDispatcher::CommandDispatcher(TMainWindow &window) : w_(window)
+CommandDispatcher::CommandDispatcher(MainWindow &window) : w_(window)
 {
     AddEditing();
     AddDocuments();
@@ -210,7 +210,7 @@ void CommandDispatcher::AddView()
     }
     On(Command::ToggleToolBar, [this] {
         AppState.ToolBarVisible = !AppState.ToolBarVisible;
-        ShowBar(w_, AppState.ToolBarVisible, Command::ToggleToolBar, w_.ToolBar());
+        ShowBar(w_, AppState.ToolBarVisible, Command::ToggleToolBar, w_.ToolBarWindow());
         Set<Setting::ToolBar>(AppState.ToolBarVisible ? 1 : 0);
     });
     On(Command::ToggleMediaBar, [this] {
@@ -220,12 +220,12 @@ void CommandDispatcher::AddView()
     });
     On(Command::ToggleStatusBar, [this] {
         AppState.StatusBarVisible = !AppState.StatusBarVisible;
-        ShowBar(w_, AppState.StatusBarVisible, Command::ToggleStatusBar, w_.StatusBar());
+        ShowBar(w_, AppState.StatusBarVisible, Command::ToggleStatusBar, w_.StatusBarWindow());
         Set<Setting::StatusBar>(AppState.StatusBarVisible ? 1 : 0);
     });
     On(Command::Help, [this] {
         // The tool bar's customise dialog.
-        if (TToolBar *bar = w_.ToolBar())
+        if (ToolBar *bar = w_.ToolBarWindow())
             bar->Customize();
     });
 }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <unordered_map>
 
-class TMainWindow;
+class MainWindow;
 
 // The one dispatcher every user action ends in: menu items, accelerators, tool
 // bar and panel buttons, the tray menu, hotkeys and a second start's command
@@ -12,7 +12,7 @@ class TMainWindow;
 // the operation of the part that owns the work. Main thread only.
 class CommandDispatcher {
 public:
-    explicit CommandDispatcher(TMainWindow &window);
+    explicit CommandDispatcher(MainWindow &window);
 
     void Dispatch(Command command);
     // Whether the command has an action here.
@@ -26,6 +26,6 @@ private:
     void AddView();
     void AddWindow();
 
-    TMainWindow &w_;
+    MainWindow &w_;
     std::unordered_map<int, std::function<void()>> handlers_;
 };

@@ -36,7 +36,7 @@ constexpr SliderInfo Infos[] = {
 
 } // namespace
 
-TMediaBar::TMediaBar(VoiceControls &voice, UiHost &host, QWidget *parent)
+MediaBar::MediaBar(VoiceControls &voice, UiHost &host, QWidget *parent)
     : QWidget(parent), voice_(voice), host_(host)
 {
     auto *layout = new QVBoxLayout(this);
@@ -77,20 +77,20 @@ TMediaBar::TMediaBar(VoiceControls &voice, UiHost &host, QWidget *parent)
     setMinimumWidth(28);
 }
 
-QSlider *TMediaBar::Slider(int id) const
+QSlider *MediaBar::Slider(int id) const
 {
     return id >= VoiceControls::SpeedSlider && id <= VoiceControls::PitchSlider
                ? sliders_[id - VoiceControls::SpeedSlider]
                : nullptr;
 }
 
-int TMediaBar::Position(int id) const
+int MediaBar::Position(int id) const
 {
     QSlider *s = Slider(id);
     return s ? s->value() : 0;
 }
 
-void TMediaBar::SetPosition(int id, int position)
+void MediaBar::SetPosition(int id, int position)
 {
     if (QSlider *s = Slider(id)) {
         quiet_ = true;
@@ -99,7 +99,7 @@ void TMediaBar::SetPosition(int id, int position)
     }
 }
 
-void TMediaBar::Acted(int id)
+void MediaBar::Acted(int id)
 {
     if (!AppState.SpeechAvailable)
         return;

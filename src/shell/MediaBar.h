@@ -12,10 +12,10 @@ class UiHost;
 // not at every step of a drag: the focus goes back to the editor and the
 // voice controls apply it. Created with the positions from the settings;
 // nothing is applied at creation.
-class TMediaBar : public QWidget, public VoiceSliders {
+class MediaBar : public QWidget, public VoiceSliders {
     Q_OBJECT
 public:
-    TMediaBar(VoiceControls &voice, UiHost &host, QWidget *parent = nullptr);
+    MediaBar(VoiceControls &voice, UiHost &host, QWidget *parent = nullptr);
 
     QSlider *Slider(int id) const;
     int Position(int id) const override;

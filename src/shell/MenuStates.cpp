@@ -10,19 +10,19 @@
 
 namespace {
 
-bool HasSelection(const TMainWindow &w)
+bool HasSelection(const MainWindow &w)
 {
     return w.Editor() && w.Editor()->TextCursor().hasSelection();
 }
 
-bool Modified(const TMainWindow &w)
+bool Modified(const MainWindow &w)
 {
     return w.Editor() && w.Editor()->IsModified();
 }
 
 } // namespace
 
-bool CommandEnabled(TMainWindow &window, Command command)
+bool CommandEnabled(MainWindow &window, Command command)
 {
     switch (command) {
     case Command::Paste:
@@ -38,7 +38,7 @@ bool CommandEnabled(TMainWindow &window, Command command)
     }
 }
 
-void UpdateMenuStates(TMainWindow &window, QMenu *popup)
+void UpdateMenuStates(MainWindow &window, QMenu *popup)
 {
     if (popup) {
         for (Command command : {Command::Paste, Command::SaveDocument, Command::Copy, Command::Cut, Command::Delete}) {
@@ -57,7 +57,7 @@ void UpdateMenuStates(TMainWindow &window, QMenu *popup)
     }
 }
 
-void ConnectMenuStates(TMainWindow &window)
+void ConnectMenuStates(MainWindow &window)
 {
     auto hook = [&window](QMenu *popup) {
         if (popup)

@@ -35,7 +35,7 @@ CommandLineTarget RunningInstanceTarget(InstanceClient &instance)
     };
 }
 
-CommandLineTarget ThisInstanceTarget(TMainWindow &window)
+CommandLineTarget ThisInstanceTarget(MainWindow &window)
 {
     return [&window](const CommandLineAction &a) { PerformCommandLineAction(window, a); };
 }

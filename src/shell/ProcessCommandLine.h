@@ -5,7 +5,7 @@
 #include <vector>
 
 class InstanceClient;
-class TMainWindow;
+class MainWindow;
 
 using CommandLineTarget = std::function<void(const CommandLineAction &)>;
 
@@ -17,5 +17,5 @@ bool ProcessCommandLine(const std::vector<CommandLineAction> &actions, const Com
 // Targets: the running instance (each action one message, waiting for its
 // answer), this instance, or nowhere (the first pass without a running instance).
 CommandLineTarget RunningInstanceTarget(InstanceClient &instance);
-CommandLineTarget ThisInstanceTarget(TMainWindow &window);
+CommandLineTarget ThisInstanceTarget(MainWindow &window);
 CommandLineTarget NoTarget();

@@ -6,7 +6,7 @@
 #include <QDockWidget>
 #include <QMenuBar>
 
-void ShowBar(TMainWindow &window, bool visible, Command command, QWidget *bar)
+void ShowBar(MainWindow &window, bool visible, Command command, QWidget *bar)
 {
     CheckCommandItems(window.menuBar(), command, visible);
     // MediaBar's column exists only with speech; the layout decides it.

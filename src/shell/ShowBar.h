@@ -2,8 +2,8 @@
 #include "core/Command.h"
 
 class QWidget;
-class TMainWindow;
+class MainWindow;
 
 // Shows or hides a bar, puts its menu item's check mark to match and lays
 // the window out again.
-void ShowBar(TMainWindow &window, bool visible, Command command, QWidget *bar);
+void ShowBar(MainWindow &window, bool visible, Command command, QWidget *bar);

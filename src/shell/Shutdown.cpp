@@ -3,7 +3,7 @@
 #include "shell/MainWindow.h"
 #include "shell/WindowPlacement.h"
 
-void Shutdown(TMainWindow &window)
+void Shutdown(MainWindow &window)
 {
     // Any reading stops, and with it a recording that goes with it.
     Send(Command::StopReading);

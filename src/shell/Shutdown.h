@@ -1,7 +1,7 @@
 #pragma once
 
-class TMainWindow;
+class MainWindow;
 
 // Releases everything start-up acquired, in a fixed order, and stores the
 // window placement. Runs once, when MainWindow ends.
-void Shutdown(TMainWindow &window);
+void Shutdown(MainWindow &window);

@@ -6,9 +6,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
-void RemoveSpeechControls(TMainWindow &window)
+void RemoveSpeechControls(MainWindow &window)
 {
-    if (TToolBar *bar = window.ToolBar()) {
+    if (ToolBar *bar = window.ToolBarWindow()) {
         bar->HideEngineList();
         for (Command command : {Command::ReadDocument, Command::ReadClipboard, Command::StopReading,
                                 Command::StartRecording})

@@ -73,7 +73,7 @@ int RunOndravelix(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("ondravelix"));
 
     // The windows, speech, and what the run keeps of the settings.
-    auto window = std::make_unique<TMainWindow>();
+    auto window = std::make_unique<MainWindow>();
     if (!window->winId() || !window->CreateWindows()) {
         StartupError(QStringLiteral("Невозможно создать основное окно программы."));
         return 1;
@@ -83,7 +83,7 @@ int RunOndravelix(int argc, char **argv)
 
     // From here a second start finds this instance; whoever finds it may also
     // end it with a signal, so the signals are caught first.
-    TMainWindow *w = window.get();
+    MainWindow *w = window.get();
     CloseOnTerminationSignals(*w);
     InstanceServer instance([w](const QByteArray &message) { return HandleInstanceMessage(*w, message); });
     instance.Listen();

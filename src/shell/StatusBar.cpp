@@ -10,25 +10,25 @@ namespace {
 class PartRow : public QWidget {
 public:
     explicit PartRow(QWidget *parent) : QWidget(parent) {}
-    std::array<QLabel *, TStatusBar::PartCount> labels{};
+    std::array<QLabel *, StatusBar::PartCount> labels{};
 
 protected:
     void resizeEvent(QResizeEvent *) override
     {
         int left = 0;
-        for (int i = 0; i < TStatusBar::PartCount; ++i) {
-            const int right = i < TStatusBar::PartCount - 1 ? TStatusBar::RightEdges[i] : width();
+        for (int i = 0; i < StatusBar::PartCount; ++i) {
+            const int right = i < StatusBar::PartCount - 1 ? StatusBar::RightEdges[i] : width();
             labels[i]->setGeometry(left, 0, std::max(0, right - left), height());
             left = right;
         }
     }
-    QSize sizeHint() const override { return {TStatusBar::RightEdges.back() + 60, labels[0]->sizeHint().height()}; }
+    QSize sizeHint() const override { return {StatusBar::RightEdges.back() + 60, labels[0]->sizeHint().height()}; }
     QSize minimumSizeHint() const override { return {0, labels[0]->sizeHint().height()}; }
 };
 
 } // namespace
 
-TStatusBar::TStatusBar(QWidget *parent) : QStatusBar(parent)
+StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(true);
     auto *row = new PartRow(this);
@@ -44,18 +44,18 @@ TStatusBar::TStatusBar(QWidget *parent) : QStatusBar(parent)
     addWidget(row, 1);
 }
 
-void TStatusBar::SetPart(int part, const QString &text)
+void StatusBar::SetPart(int part, const QString &text)
 {
     if (part >= 0 && part < PartCount)
         parts_[part]->setText(text);
 }
 
-QString TStatusBar::Part(int part) const
+QString StatusBar::Part(int part) const
 {
     return part >= 0 && part < PartCount ? parts_[part]->text() : QString();
 }
 
-QLabel *TStatusBar::PartLabel(int part) const
+QLabel *StatusBar::PartLabel(int part) const
 {
     return part >= 0 && part < PartCount ? parts_[part] : nullptr;
 }

@@ -9,13 +9,13 @@ class QLabel;
 //   0 caret position or selection size   1 document size   2 per cent
 //   3 keyboard language   4 code page   5 insert/overwrite
 //   6 reading and recording (written by their owners)
-class TStatusBar : public QStatusBar {
+class StatusBar : public QStatusBar {
     Q_OBJECT
 public:
     static constexpr int PartCount = 7;
     static constexpr std::array<int, PartCount - 1> RightEdges{160, 230, 300, 340, 430, 500};
 
-    explicit TStatusBar(QWidget *parent = nullptr);
+    explicit StatusBar(QWidget *parent = nullptr);
     void SetPart(int part, const QString &text);
     QString Part(int part) const;
     QLabel *PartLabel(int part) const;

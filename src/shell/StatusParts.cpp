@@ -9,9 +9,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-void UpdatePositionParts(TMainWindow &window, const QTextCursor &cursor)
+void UpdatePositionParts(MainWindow &window, const QTextCursor &cursor)
 {
-    if (!window.StatusBar() || cursor.isNull())
+    if (!window.StatusBarWindow() || cursor.isNull())
         return;
     const QTextDocument *doc = cursor.document();
     const std::int64_t cpMin = cursor.selectionStart();
@@ -29,13 +29,13 @@ void UpdatePositionParts(TMainWindow &window, const QTextCursor &cursor)
     window.SetStatusPart(StatusPart::Size, FormatSize(n));
 }
 
-void UpdatePositionParts(TMainWindow &window)
+void UpdatePositionParts(MainWindow &window)
 {
-    if (window.StatusBar() && window.Editor())
+    if (window.StatusBarWindow() && window.Editor())
         UpdatePositionParts(window, window.Editor()->TextCursor());
 }
 
-void UpdateInsertPart(TMainWindow &window)
+void UpdateInsertPart(MainWindow &window)
 {
     const QString text = AppState.OverwriteMode ? QStringLiteral(" Замена") : QStringLiteral(" Вставка");
     window.SetStatusPart(StatusPart::Insert, text);
@@ -43,7 +43,7 @@ void UpdateInsertPart(TMainWindow &window)
         speaking->SpeakStatusWord(text);
 }
 
-bool UpdateKeyboardPart(TMainWindow &window)
+bool UpdateKeyboardPart(MainWindow &window)
 {
     const KeyboardLanguage language = ActiveKeyboardLanguage();
     QString text, word;

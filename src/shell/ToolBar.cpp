@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
-TToolBar::TToolBar(QWidget *parent) : QToolBar(parent)
+ToolBar::ToolBar(QWidget *parent) : QToolBar(parent)
 {
     setObjectName(QStringLiteral("ToolBar"));
     setMovable(false);
@@ -22,7 +22,7 @@ TToolBar::TToolBar(QWidget *parent) : QToolBar(parent)
     spacer_ = addWidget(spacer);
 }
 
-QAction *TToolBar::Action(int command)
+QAction *ToolBar::Action(int command)
 {
     auto it = actions_.find(command);
     if (it != actions_.end())
@@ -43,7 +43,7 @@ QAction *TToolBar::Action(int command)
     return action;
 }
 
-QAction *TToolBar::ButtonAction(Command c) const
+QAction *ToolBar::ButtonAction(Command c) const
 {
     const int command = CommandNumber(c);
     auto it = actions_.find(command);
@@ -52,7 +52,7 @@ QAction *TToolBar::ButtonAction(Command c) const
     return std::find(buttons_.begin(), buttons_.end(), command) == buttons_.end() ? nullptr : it->second;
 }
 
-void TToolBar::SetButtons(const std::vector<int> &buttons)
+void ToolBar::SetButtons(const std::vector<int> &buttons)
 {
     for (auto &[command, action] : actions_)
         removeAction(action);
@@ -80,27 +80,27 @@ void TToolBar::SetButtons(const std::vector<int> &buttons)
     }
 }
 
-void TToolBar::HideButton(Command command)
+void ToolBar::HideButton(Command command)
 {
     hidden_.insert(CommandNumber(command));
     if (QAction *a = ButtonAction(command))
         a->setVisible(false);
 }
 
-void TToolBar::SetEngineList(QComboBox *list)
+void ToolBar::SetEngineList(QComboBox *list)
 {
     if (engineList_)
         return;
     engineList_ = addWidget(list);
 }
 
-void TToolBar::HideEngineList()
+void ToolBar::HideEngineList()
 {
     if (engineList_)
         engineList_->setVisible(false);
 }
 
-ToolBarCustomizing TToolBar::Customizing()
+ToolBarCustomizing ToolBar::Customizing()
 {
     ToolBarCustomizing c;
     c.buttons = [this] { return buttons_; };
@@ -113,13 +113,13 @@ ToolBarCustomizing TToolBar::Customizing()
     return c;
 }
 
-void TToolBar::Customize()
+void ToolBar::Customize()
 {
-    TToolBarCustomizeDialog dialog(Customizing(), window());
+    ToolBarCustomizeDialog dialog(Customizing(), window());
     dialog.exec();
 }
 
-void TToolBar::mouseDoubleClickEvent(QMouseEvent *event)
+void ToolBar::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         Customize();
@@ -128,7 +128,7 @@ void TToolBar::mouseDoubleClickEvent(QMouseEvent *event)
     QToolBar::mouseDoubleClickEvent(event);
 }
 
-bool TToolBar::eventFilter(QObject *watched, QEvent *event)
+bool ToolBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         if (auto *button = qobject_cast<QToolButton *>(watched); button && button->defaultAction()) {

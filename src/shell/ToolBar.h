@@ -11,10 +11,10 @@ struct ToolBarCustomizing;
 
 // The tool bar: its buttons in the user's arrangement, EngineList at its
 // right end. A double click on the bar opens the customise dialog.
-class TToolBar : public QToolBar {
+class ToolBar : public QToolBar {
     Q_OBJECT
 public:
-    explicit TToolBar(QWidget *parent = nullptr);
+    explicit ToolBar(QWidget *parent = nullptr);
 
     void SetButtons(const std::vector<int> &buttons);
     const std::vector<int> &Buttons() const { return buttons_; }

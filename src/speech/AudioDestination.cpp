@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-struct TAudioDestination::Impl {
+struct AudioDestination::Impl {
     pa_threaded_mainloop *loop = nullptr;
     pa_context *ctx = nullptr;
 
@@ -26,7 +26,7 @@ struct TAudioDestination::Impl {
     }
 };
 
-struct TAudioDestination::Stream::State {
+struct AudioDestination::Stream::State {
     std::shared_ptr<Impl> dest;
     pa_stream *s = nullptr;
     pa_operation *drainOp = nullptr;
@@ -108,10 +108,10 @@ void ContextStateChanged(pa_context *, void *user)
 
 } // namespace
 
-TAudioDestination::TAudioDestination(std::shared_ptr<Impl> impl) : d_(std::move(impl)) {}
-TAudioDestination::~TAudioDestination() = default;
+AudioDestination::AudioDestination(std::shared_ptr<Impl> impl) : d_(std::move(impl)) {}
+AudioDestination::~AudioDestination() = default;
 
-std::unique_ptr<TAudioDestination> TAudioDestination::Connect(int timeoutMs)
+std::unique_ptr<AudioDestination> AudioDestination::Connect(int timeoutMs)
 {
     auto impl = std::make_shared<Impl>();
     impl->loop = pa_threaded_mainloop_new();
@@ -146,11 +146,11 @@ std::unique_ptr<TAudioDestination> TAudioDestination::Connect(int timeoutMs)
     pa_threaded_mainloop_unlock(impl->loop);
     if (!ready)
         return nullptr;
-    return std::unique_ptr<TAudioDestination>(new TAudioDestination(std::move(impl)));
+    return std::unique_ptr<AudioDestination>(new AudioDestination(std::move(impl)));
 }
 
-std::unique_ptr<TAudioDestination::Stream>
-TAudioDestination::OpenStream(int sampleRate, std::uint8_t volume, StreamEvents events)
+std::unique_ptr<AudioDestination::Stream>
+AudioDestination::OpenStream(int sampleRate, std::uint8_t volume, StreamEvents events)
 {
     auto st = std::make_shared<Stream::State>();
     st->dest = d_;
@@ -187,9 +187,9 @@ TAudioDestination::OpenStream(int sampleRate, std::uint8_t volume, StreamEvents 
     }
 }
 
-TAudioDestination::Stream::Stream(std::shared_ptr<State> state) : s_(std::move(state)) {}
+AudioDestination::Stream::Stream(std::shared_ptr<State> state) : s_(std::move(state)) {}
 
-TAudioDestination::Stream::~Stream()
+AudioDestination::Stream::~Stream()
 {
     Locked lock(s_->dest->loop);
     if (!s_->s)
@@ -202,7 +202,7 @@ TAudioDestination::Stream::~Stream()
     s_->s = nullptr;
 }
 
-bool TAudioDestination::Stream::Write(const std::int16_t *samples, std::size_t count)
+bool AudioDestination::Stream::Write(const std::int16_t *samples, std::size_t count)
 {
     Locked lock(s_->dest->loop);
     auto *p = reinterpret_cast<const std::uint8_t *>(samples);
@@ -235,7 +235,7 @@ bool TAudioDestination::Stream::Write(const std::int16_t *samples, std::size_t c
     return true;
 }
 
-bool TAudioDestination::Stream::Drain()
+bool AudioDestination::Stream::Drain()
 {
     Locked lock(s_->dest->loop);
     if (s_->cancelled || s_->failed || !s_->s)
@@ -252,7 +252,7 @@ bool TAudioDestination::Stream::Drain()
     return s_->drained && !s_->cancelled;
 }
 
-void TAudioDestination::Stream::Cancel()
+void AudioDestination::Stream::Cancel()
 {
     Locked lock(s_->dest->loop);
     if (s_->cancelled)
@@ -269,7 +269,7 @@ void TAudioDestination::Stream::Cancel()
     s_->Signal();
 }
 
-void TAudioDestination::Stream::SetVolume(std::uint8_t volume)
+void AudioDestination::Stream::SetVolume(std::uint8_t volume)
 {
     Locked lock(s_->dest->loop);
     if (s_->cancelled || !s_->s || pa_stream_get_state(s_->s) != PA_STREAM_READY)

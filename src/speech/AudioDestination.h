@@ -7,7 +7,7 @@
 // Where the embedded engine's speech is played: a connection to the sound
 // server, run by a thread of its own. Each utterance gets a stream of its
 // own, so a reset throws away exactly what was queued for that utterance.
-class TAudioDestination {
+class AudioDestination {
 public:
     struct Impl;
 
@@ -33,7 +33,7 @@ public:
         void SetVolume(std::uint8_t volume);
 
     private:
-        friend class TAudioDestination;
+        friend class AudioDestination;
         struct State;
         explicit Stream(std::shared_ptr<State> state);
         std::shared_ptr<State> s_;
@@ -41,16 +41,16 @@ public:
 
     // Connects to the session's sound server without starting one; null when
     // none answers within `timeoutMs`.
-    static std::unique_ptr<TAudioDestination> Connect(int timeoutMs = 2000);
+    static std::unique_ptr<AudioDestination> Connect(int timeoutMs = 2000);
     // A copy shares the connection; it lasts while any copy or stream lives.
-    TAudioDestination(const TAudioDestination &) = default;
-    ~TAudioDestination();
+    AudioDestination(const AudioDestination &) = default;
+    ~AudioDestination();
 
     // A new mono 16-bit stream; null when the server refuses it. Safe from
     // any thread but the server thread.
     std::unique_ptr<Stream> OpenStream(int sampleRate, std::uint8_t volume, StreamEvents events);
 
 private:
-    explicit TAudioDestination(std::shared_ptr<Impl> impl);
+    explicit AudioDestination(std::shared_ptr<Impl> impl);
     std::shared_ptr<Impl> d_;
 };

@@ -40,9 +40,9 @@ std::string_view View(QByteArrayView v) { return {v.data(), std::size_t(v.size()
 
 } // namespace
 
-TCompiledDictionary::TCompiledDictionary(QByteArray file) : file_(std::move(file)) { Build(); }
+CompiledDictionary::CompiledDictionary(QByteArray file) : file_(std::move(file)) { Build(); }
 
-void TCompiledDictionary::Build()
+void CompiledDictionary::Build()
 {
     std::unordered_map<std::string_view, std::int32_t> keyIndex;
     for (const DictionaryRule &rule : ParseDictionaryRules(file_)) {
@@ -153,7 +153,7 @@ void TCompiledDictionary::Build()
 // report(key, index of the key's last byte) for every key ending in [begin, end),
 // counting only occurrences that start at or after begin.
 template <class Emit>
-void TCompiledDictionary::Scan(const char *text, qsizetype begin, qsizetype end, Emit &&report) const
+void CompiledDictionary::Scan(const char *text, qsizetype begin, qsizetype end, Emit &&report) const
 {
     const std::int32_t *next = next_.data();
     std::int32_t s = 0;
@@ -172,7 +172,7 @@ void TCompiledDictionary::Scan(const char *text, qsizetype begin, qsizetype end,
     }
 }
 
-QByteArray TCompiledDictionary::ApplyOneByOne(QByteArrayView text) const
+QByteArray CompiledDictionary::ApplyOneByOne(QByteArrayView text) const
 {
     QByteArray t = text.toByteArray();
     std::vector<qsizetype> hits;
@@ -214,7 +214,7 @@ bool Before(const Pos &a, const Pos &b) { return a.org < b.org || (a.org == b.or
 // overlap (they may touch), and a live edit's content never changes, so an
 // edit is a stable anchor for places near it. Every baseline byte knows the
 // live edit that replaced it, so no search tree is needed.
-class TEditedText {
+class EditedText {
 public:
     struct Edit {
         qsizetype org0, org1;
@@ -223,7 +223,7 @@ public:
         bool alive;
     };
 
-    explicit TEditedText(QByteArray baseline)
+    explicit EditedText(QByteArray baseline)
         : base_(std::move(baseline)), owner_(std::size_t(base_.size()), -1)
     {
     }
@@ -413,7 +413,7 @@ QByteArray ReplaceAll(const QByteArray &t, QByteArrayView key, QByteArrayView re
 // insertion is scanned with its surroundings for all keys, and the places are
 // kept, anchored to the insertion, for the rules still to come). A rule found
 // in neither place leaves the text as it is.
-QByteArray TCompiledDictionary::Apply(QByteArrayView text) const
+QByteArray CompiledDictionary::Apply(QByteArrayView text) const
 {
     if (rules_.empty() || text.isEmpty())
         return text.toByteArray();
@@ -450,7 +450,7 @@ QByteArray TCompiledDictionary::Apply(QByteArrayView text) const
         return !found.empty();
     };
 
-    auto doc = std::make_unique<TEditedText>(text.toByteArray());
+    auto doc = std::make_unique<EditedText>(text.toByteArray());
     if (!index(doc->Baseline()))
         return text.toByteArray();
 
@@ -474,7 +474,7 @@ QByteArray TCompiledDictionary::Apply(QByteArrayView text) const
             bool changed = false;
             QByteArray next = ReplaceAll(doc->Materialize(), key, R, &changed);
             if (changed) {
-                doc = std::make_unique<TEditedText>(std::move(next));
+                doc = std::make_unique<EditedText>(std::move(next));
                 for (std::size_t q = r + 1; q < hits.size(); ++q)
                     hits[q].clear();
                 index(doc->Baseline());
@@ -492,7 +492,7 @@ QByteArray TCompiledDictionary::Apply(QByteArrayView text) const
         }
         if (!hits[r].empty()) {
             for (const Hit &h : hits[r]) {
-                const TEditedText::Edit &e = doc->At(h.edit);
+                const EditedText::Edit &e = doc->At(h.edit);
                 if (!e.alive)
                     continue;
                 const qsizetype at = doc->Around(h.edit, std::max<qsizetype>(0, -h.offset),
@@ -567,17 +567,17 @@ QByteArray TCompiledDictionary::Apply(QByteArrayView text) const
     return doc->Materialize();
 }
 
-std::shared_ptr<const TCompiledDictionary> TCompiledDictionary::For(QByteArrayView file)
+std::shared_ptr<const CompiledDictionary> CompiledDictionary::For(QByteArrayView file)
 {
     static std::mutex mutex;
-    static std::shared_ptr<const TCompiledDictionary> last;
+    static std::shared_ptr<const CompiledDictionary> last;
     {
         const std::lock_guard lock(mutex);
         if (last && last->File().size() == file.size() &&
             std::memcmp(last->File().constData(), file.data(), std::size_t(file.size())) == 0)
             return last;
     }
-    auto built = std::make_shared<const TCompiledDictionary>(file.toByteArray());
+    auto built = std::make_shared<const CompiledDictionary>(file.toByteArray());
     const std::lock_guard lock(mutex);
     last = built;
     return built;

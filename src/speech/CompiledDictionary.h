@@ -8,9 +8,9 @@
 // A dictionary file made ready for fast application: its rules and one
 // Aho-Corasick automaton over all their keys. Applying it gives exactly the
 // result of running the rules one after the other, each over the whole text.
-class TCompiledDictionary {
+class CompiledDictionary {
 public:
-    explicit TCompiledDictionary(QByteArray file);
+    explicit CompiledDictionary(QByteArray file);
 
     // The bytes it was built from.
     const QByteArray &File() const { return file_; }
@@ -18,7 +18,7 @@ public:
 
     // The compiled form of a file's bytes; the last one is kept, so an
     // unchanged file is not compiled again.
-    static std::shared_ptr<const TCompiledDictionary> For(QByteArrayView file);
+    static std::shared_ptr<const CompiledDictionary> For(QByteArrayView file);
 
 private:
     struct Rule {

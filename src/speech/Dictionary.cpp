@@ -18,7 +18,7 @@ const QString DictionaryName = QStringLiteral("dict.ini");
 
 QByteArray ApplyDictionaryRules(QByteArrayView text1251, QByteArrayView dictFile)
 {
-    return TCompiledDictionary::For(dictFile)->Apply(text1251);
+    return CompiledDictionary::For(dictFile)->Apply(text1251);
 }
 
 QString ProgramDirectory()

@@ -14,17 +14,17 @@
 // touched on the main thread only.
 struct EspeakEngine::Core {
     std::string voice;
-    std::unique_ptr<TAudioDestination> audio;   // shares the connection
+    std::unique_ptr<AudioDestination> audio;   // shares the connection
     std::atomic<int> rate{175};
     std::atomic<int> pitch{50};
     std::atomic<unsigned> generation{0};  // a reset moves it on; older work is dropped
 
     std::mutex streamLock;
-    TAudioDestination::Stream *stream = nullptr;   // the one playing, under streamLock
+    AudioDestination::Stream *stream = nullptr;   // the one playing, under streamLock
 
     bool alive = true;                    // main
     unsigned queued = 0;                  // main: texts of this generation not finished
-    TSinkList sinks;                      // main
+    SinkList sinks;                      // main
     int volumeToken = 0;
 };
 
@@ -139,13 +139,13 @@ int EspeakEngine::PitchFor(std::uint8_t v)
     return 50 + 50 * (v - 128) / 127;
 }
 
-std::unique_ptr<EspeakEngine> EspeakEngine::Create(const std::string &voice, TAudioDestination *audio)
+std::unique_ptr<EspeakEngine> EspeakEngine::Create(const std::string &voice, AudioDestination *audio)
 {
     if (!audio || !EspeakWorker::Instance().SampleRate())
         return nullptr;
     auto core = std::make_shared<Core>();
     core->voice = voice;
-    core->audio = std::make_unique<TAudioDestination>(*audio);
+    core->audio = std::make_unique<AudioDestination>(*audio);
     return std::unique_ptr<EspeakEngine>(new EspeakEngine(std::move(core)));
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-class TAudioDestination;
+class AudioDestination;
 
 // The embedded engine speaking one of its voices into the program's sound
 // output: each queued text becomes one stream; AudioStart comes when the
@@ -13,7 +13,7 @@ class TAudioDestination;
 class EspeakEngine : public ITTSCentral, public ITTSAttributes {
 public:
     // Null when the library is unusable or there is no sound output.
-    static std::unique_ptr<EspeakEngine> Create(const std::string &voice, TAudioDestination *audio);
+    static std::unique_ptr<EspeakEngine> Create(const std::string &voice, AudioDestination *audio);
     ~EspeakEngine() override;
 
     bool TextData(QByteArrayView win1251Text) override;

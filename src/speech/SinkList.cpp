@@ -13,7 +13,7 @@ std::uint64_t Now()
 
 } // namespace
 
-bool TSinkList::Register(ITTSNotifySink *sink, std::uint32_t *key)
+bool SinkList::Register(ITTSNotifySink *sink, std::uint32_t *key)
 {
     if (!sink)
         return false;
@@ -24,12 +24,12 @@ bool TSinkList::Register(ITTSNotifySink *sink, std::uint32_t *key)
     return true;
 }
 
-bool TSinkList::UnRegister(std::uint32_t key)
+bool SinkList::UnRegister(std::uint32_t key)
 {
     return sinks_.erase(key) > 0;
 }
 
-void TSinkList::Started()
+void SinkList::Started()
 {
     if (sounding_)
         return;
@@ -41,7 +41,7 @@ void TSinkList::Started()
             sink->AudioStart(Now());
 }
 
-void TSinkList::Stopped()
+void SinkList::Stopped()
 {
     if (sounding_) {
         sounding_ = false;
@@ -49,14 +49,14 @@ void TSinkList::Stopped()
     }
 }
 
-bool TSinkList::TakeSounding()
+bool SinkList::TakeSounding()
 {
     const bool was = sounding_;
     sounding_ = false;
     return was;
 }
 
-void TSinkList::SendStop()
+void SinkList::SendStop()
 {
     auto copy = sinks_;
     for (auto &[key, sink] : copy)

@@ -7,7 +7,7 @@
 // The notification sinks registered with one engine, and the pairing of
 // AudioStart with AudioStop: an engine reports sound beginning and ending as
 // often as it likes, the sinks see each change once. Main thread only.
-class TSinkList {
+class SinkList {
 public:
     bool Register(ITTSNotifySink *sink, std::uint32_t *key);
     bool UnRegister(std::uint32_t key);

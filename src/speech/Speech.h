@@ -13,7 +13,7 @@
 // Threading: all calls are made on the main thread, and every notification
 // (AudioStart, AudioStop) arrives there, queued, never from inside a call.
 
-class TAudioDestination;
+class AudioDestination;
 
 // Text for TextData may carry its terminating NUL; engines speak what is before it.
 inline QByteArrayView WithoutNul(QByteArrayView text)
@@ -76,5 +76,5 @@ public:
     virtual unsigned Next(unsigned count, TTSMODEINFO *records) = 0;
     // Makes the engine of a listed mode ready to speak into `audio`; null
     // when it cannot.
-    virtual std::unique_ptr<ITTSCentral> Select(const QUuid &mode, TAudioDestination *audio) = 0;
+    virtual std::unique_ptr<ITTSCentral> Select(const QUuid &mode, AudioDestination *audio) = 0;
 };

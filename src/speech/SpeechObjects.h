@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <memory>
 
-class TAudioDestination;
+class AudioDestination;
 
 // The speech objects the program holds for its whole run; each is empty
 // until the engine selection creates it.
 struct SpeechObjects {
-    std::unique_ptr<TAudioDestination> AudioDestination;
+    std::unique_ptr<AudioDestination> Audio;
     std::unique_ptr<ITTSEnum> ModeEnumerator;
     std::unique_ptr<TTSMODEINFO> SelectedMode;   // the mode in use; its name is shown while speaking
     std::unique_ptr<ITTSCentral> Engine;         // empty: no speech possible

@@ -82,7 +82,7 @@ struct SpeechdCore {
     // main thread only:
     std::set<std::size_t> pending;       // messages of this engine not yet ended
     bool alive = true;
-    TSinkList sinks;
+    SinkList sinks;
 };
 
 // The library's callbacks carry no user data; they find their engine by the
@@ -200,21 +200,21 @@ void StartListingSpeechdModes()
     }
     std::thread([] {
         auto modes = std::make_shared<const std::vector<SpeechdMode>>(ListModes());
-        Listing &l = TheListing();
+        Listing &listing = TheListing();
         {
-            std::lock_guard g(l.lock);
-            l.modes = std::move(modes);
-            l.finished = true;
+            std::lock_guard g(listing.lock);
+            listing.modes = std::move(modes);
+            listing.finished = true;
         }
-        l.done.notify_all();
+        listing.done.notify_all();
         PostToMainThread([] {
-            Listing &l = TheListing();
+            Listing &listed = TheListing();
             std::map<int, std::function<void()>> copy;
             {
-                std::lock_guard g(l.lock);
-                if (l.modes->empty())
+                std::lock_guard g(listed.lock);
+                if (listed.modes->empty())
                     return;
-                copy = l.listeners;
+                copy = listed.listeners;
             }
             for (auto &[token, listener] : copy)
                 listener();

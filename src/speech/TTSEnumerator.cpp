@@ -57,7 +57,7 @@ public:
         return filled;
     }
 
-    std::unique_ptr<ITTSCentral> Select(const QUuid &mode, TAudioDestination *audio) override
+    std::unique_ptr<ITTSCentral> Select(const QUuid &mode, AudioDestination *audio) override
     {
         for (const auto &m : espeak_)
             if (m.info.gModeID == mode)

@@ -21,7 +21,7 @@ class TestDisplayFont : public QObject {
     EditorFixture f;
 
     QFont Font() { return f.Editor().View()->font(); }
-    QStringList SampleLines(TFontDialog &d) { return d.Sample()->toPlainText().split(QLatin1Char('\n')); }
+    QStringList SampleLines(FontDialog &d) { return d.Sample()->toPlainText().split(QLatin1Char('\n')); }
 
 private slots:
     void init() { f.SetUp(); }
@@ -137,7 +137,7 @@ private slots:
     {
         WriteSettingDword(QStringLiteral("KOI8CharSet"), 204);
         WriteSettingDword(QStringLiteral("KOI8Effect"), 2);
-        TFontDialog d(Koi8r);
+        FontDialog d(Koi8r);
         QCOMPARE(d.windowTitle(), QStringLiteral("Выбор шрифта."));
         QCOMPARE(d.FaceBox()->itemText(0), QString());
         QCOMPARE(d.FaceBox()->currentIndex(), -1);
@@ -163,7 +163,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, line);
         QFETCH(QString, text);
-        TFontDialog d(Koi8r);
+        FontDialog d(Koi8r);
         d.CharSetBox()->setCurrentIndex(index);
         emit d.CharSetBox()->activated(index);
         QCOMPARE(SampleLines(d).value(line), text);
@@ -175,7 +175,7 @@ private slots:
     {
         WriteSettingDword(QStringLiteral("WinHeight"), 13);   // not in the list
         WriteSettingString(QStringLiteral("WinFont"), QStringLiteral("dejavu sans"));
-        TFontDialog d(Win1251);
+        FontDialog d(Win1251);
         QCOMPARE(d.SizeBox()->currentIndex(), -1);
         QCOMPARE(d.FaceBox()->currentText(), QStringLiteral("DejaVu Sans"));
         d.FaceBox()->setCurrentIndex(0);

@@ -22,12 +22,12 @@ class TestEngineSelection : public QObject {
     TestUiHost host_;
     std::unique_ptr<EngineSelection> engines_;
     std::unique_ptr<EngineList> engineList_;
-    TRecordingEnum *modes_ = nullptr;   // owned by speech_ once created
+    RecordingEnum *modes_ = nullptr;   // owned by speech_ once created
     QStringList names_{"Первый", "Второй", "Третий"};
     QStringList refused_;
     std::unique_ptr<QComboBox> list_;
 
-    TRecordingEngine *Engine() { return static_cast<TRecordingEngine *>(speech_.Engine.get()); }
+    RecordingEngine *Engine() { return static_cast<RecordingEngine *>(speech_.Engine.get()); }
     bool SetUpSpeech() { return engines_->SetUpSpeech(); }
     void ReleaseSpeech() { engines_->ReleaseSpeech(); }
     void EngineListSelEndOk() { engineList_->SelEndOk(); }
@@ -41,7 +41,7 @@ private slots:
         engines_ = std::make_unique<EngineSelection>(
             speech_, [] { return std::make_unique<CountingSink>(); },
             [this] {
-                auto e = std::make_unique<TRecordingEnum>(names_);
+                auto e = std::make_unique<RecordingEnum>(names_);
                 e->refused = refused_;
                 modes_ = e.get();
                 return e;
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(list_->currentIndex(), shown);
         QCOMPARE(modes_->selectedNames, QStringList{speaking});
         QCOMPARE(speech_.SelectedMode->szModeName, speaking);
-        QVERIFY(speech_.AudioDestination);
+        QVERIFY(speech_.Audio);
         QVERIFY(Engine());
         QCOMPARE(Engine()->sinks.size(), std::size_t(1));
         QCOMPARE(Engine()->sinks.begin()->second, speech_.NotifySink.get());
@@ -113,14 +113,14 @@ private slots:
         QVERIFY(!speech_.Engine);
         QVERIFY(!speech_.NotifySink);
         QVERIFY(!speech_.ModeEnumerator);
-        QVERIFY(!speech_.AudioDestination);
+        QVERIFY(!speech_.Audio);
     }
 
     void choosingSwitchesAndStores()
     {
         QVERIFY(SetUpSpeech());
         AppState.SpeechAvailable = true;
-        TRecordingEngine *before = Engine();
+        RecordingEngine *before = Engine();
         list_->setCurrentIndex(2);
         EngineListSelEndOk();
         QCOMPARE(ReadSettingDword(QStringLiteral("TTSEngine"), 99), 2u);
@@ -138,7 +138,7 @@ private slots:
         WriteSettingDword(QStringLiteral("TTSEngine"), 0);
         QVERIFY(SetUpSpeech());
         AppState.SpeechAvailable = true;
-        TRecordingEngine *before = Engine();
+        RecordingEngine *before = Engine();
         list_->setCurrentIndex(1);
         EngineListSelEndOk();
         QCOMPARE(Engine(), before);
@@ -191,7 +191,7 @@ private slots:
         AppState.SpeechAvailable = true;
         ReleaseSpeech();
         QVERIFY(!speech_.Engine && !speech_.NotifySink && !speech_.ModeEnumerator
-                && !speech_.SelectedMode && !speech_.AudioDestination
+                && !speech_.SelectedMode && !speech_.Audio
                 && !speech_.EngineAttributes);
         QCOMPARE(list_->count(), 0);
     }

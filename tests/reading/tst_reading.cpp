@@ -45,7 +45,7 @@ class TstReading : public QObject {
     Q_OBJECT
 
     ReadingFixture fx_;
-    TRecordingEngine *engine_ = nullptr;
+    RecordingEngine *engine_ = nullptr;
 
     EditorControl &Editor() { return *fx_.editor; }
 

@@ -76,7 +76,7 @@ void TestRecordingControl::recordsUntilStopped()
     QVERIFY(AppState.Recording);
     QCOMPARE(fx_.host.Activity(), QStringLiteral(" Идет запись: 0 Kb"));
     QTRY_COMPARE(fx_.host.Activity(), QStringLiteral(" Идет запись: 0.0 Kb"));
-    TWR *recorder = fx_.recording->Recorder();
+    Mp3Writer *recorder = fx_.recording->Recorder();
     QTRY_VERIFY(recorder->DoneCount > 2);
 
     // A second start while recording changes nothing.
@@ -160,7 +160,7 @@ void TestRecordingControl::exitDuringRecording()
 void TestRecordingControl::replacedOnlyAfterTheRecording()
 {
     fx_.recording->StartRecording();
-    TWR *running = fx_.recording->Recorder();
+    Mp3Writer *running = fx_.recording->Recorder();
     QTRY_VERIFY(running->DoneCount > 1);
     fx_.recording->ReplaceRecorder(4096, 2);
     QCOMPARE(fx_.recording->Recorder(), running);

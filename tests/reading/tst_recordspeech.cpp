@@ -18,7 +18,7 @@
 
 namespace {
 
-class TStopWaiter : public ITTSNotifySink {
+class StopWaiter : public ITTSNotifySink {
 public:
     int AttribChanged(int) override { return 1; }
     int AudioStart(std::uint64_t) override { ++starts; return 1; }
@@ -41,13 +41,13 @@ private slots:
 
 private:
     ReadingFixture fx_;
-    std::unique_ptr<TAudioDestination> audio_;
+    std::unique_ptr<AudioDestination> audio_;
     QString dir_;
 };
 
 void TestRecordSpeech::initTestCase()
 {
-    audio_ = TAudioDestination::Connect();
+    audio_ = AudioDestination::Connect();
     QVERIFY2(audio_, "no private sound server: run under scripts/with-pulse");
     SetSpeechVolume(255);
 }
@@ -86,7 +86,7 @@ void TestRecordSpeech::recordsWhatIsSpoken()
     AppState.Bitrate = bitrate;
     auto engine = EspeakEngine::Create("ru", audio_.get());
     QVERIFY(engine);
-    TStopWaiter sink;
+    StopWaiter sink;
     QVERIFY(engine->Register(&sink, nullptr));
 
     QElapsedTimer wall;

@@ -17,16 +17,16 @@ namespace {
 RecordingJob Job;
 
 // The capture's WIM_OPEN, with the test's job handed over first.
-void Open(TWR &w)
+void Open(Mp3Writer &w)
 {
     w.SetJob(Job, {});
     w.ProcessMessage(WIM_OPEN, nullptr, 0, nullptr);
 }
 
 // The writer with its posts recorded instead of sent to a window.
-class TRecordingWriter : public TWR {
+class RecordingWriter : public Mp3Writer {
 public:
-    TRecordingWriter() : TWR(64 * 1024, 4) {}
+    RecordingWriter() : Mp3Writer(64 * 1024, 4) {}
     std::vector<std::uint32_t> progress;
     int stops = 0;
     QStringList interruptions;
@@ -50,7 +50,7 @@ std::vector<std::int16_t> TonePcm(int frames, int channels)
     return pcm;
 }
 
-void Feed(TWR &w, std::vector<std::int16_t> &pcm, std::size_t offsetBytes, std::uint32_t bytes)
+void Feed(Mp3Writer &w, std::vector<std::int16_t> &pcm, std::size_t offsetBytes, std::uint32_t bytes)
 {
     WAVEHDR h{};
     h.lpData = reinterpret_cast<char *>(pcm.data()) + offsetBytes;
@@ -60,7 +60,7 @@ void Feed(TWR &w, std::vector<std::int16_t> &pcm, std::size_t offsetBytes, std::
 }
 
 // Feeds all of pcm in blocks of blockBytes (the last one shorter).
-void Record(TWR &w, std::vector<std::int16_t> &pcm, std::uint32_t blockBytes)
+void Record(Mp3Writer &w, std::vector<std::int16_t> &pcm, std::uint32_t blockBytes)
 {
     Open(w);
     const std::size_t total = pcm.size() * 2;
@@ -93,7 +93,7 @@ private slots:
 
 private:
     QString dir_;
-    THRTimer stopwatch_;
+    Stopwatch stopwatch_;
 };
 
 void TestMp3Writer::init()
@@ -132,7 +132,7 @@ void TestMp3Writer::fileLayout()
     Job.bitrate = bitrate;
     const int frames = 44100 * 2;
     auto pcm = TonePcm(frames, channels);
-    TRecordingWriter w;
+    RecordingWriter w;
     Record(w, pcm, 65536 - 65536 % (channels * 2));
 
     const QByteArray file = ReadAll(Job.path);
@@ -174,10 +174,10 @@ void TestMp3Writer::blockSplitDoesNotMatter()
 {
     Job.bitrate = 0;
     auto pcm = TonePcm(44100, 2);
-    TRecordingWriter whole;
+    RecordingWriter whole;
     Record(whole, pcm, 2 * 2304 * 8);   // whole chunks
     const QByteArray a = ReadAll(Job.path);
-    TRecordingWriter odd;
+    RecordingWriter odd;
     Record(odd, pcm, 2 * 2304 * 3 + 1004);
     const QByteArray b = ReadAll(Job.path);
     QVERIFY(a.size() > 10000);
@@ -192,7 +192,7 @@ void TestMp3Writer::emptyBlock()
     Job.checkTimeOut = true;
     Job.recordTimeOut = 0;
     auto pcm = TonePcm(4410, 1);
-    TRecordingWriter w;
+    RecordingWriter w;
     Open(w);
     Feed(w, pcm, 0, 0);
     // Progress posted and the time limit checked, with nothing encoded.
@@ -220,7 +220,7 @@ void TestMp3Writer::automaticStop()
     Job.checkTimeOut = check;
     Job.recordTimeOut = limit;
     auto pcm = TonePcm(3 * 8820, 1);
-    TRecordingWriter w;
+    RecordingWriter w;
     Open(w);
     Feed(w, pcm, 0, 17640);
     QCOMPARE(w.stops, std::min(stops, 1));
@@ -240,7 +240,7 @@ void TestMp3Writer::replacesExistingFile()
         f.write(QByteArray(400000, 'x'));
     }
     auto pcm = TonePcm(4410, 1);
-    TRecordingWriter w;
+    RecordingWriter w;
     Record(w, pcm, 8820);
     const QByteArray file = ReadAll(Job.path);
     QVERIFY(file.startsWith("ID3"));
@@ -254,7 +254,7 @@ void TestMp3Writer::fileCannotBeCreated()
     Job.bitrate = 0;
     Job.path = dir_ + QStringLiteral("/missing/dir/rec.mp3");
     auto pcm = TonePcm(44100, 2);
-    TRecordingWriter w;
+    RecordingWriter w;
     Open(w);
     QVERIFY(!w.OpenFailure().isEmpty());
     QVERIFY2(w.OpenFailure().contains(QStringLiteral("rec.mp3")), qPrintable(w.OpenFailure()));
@@ -273,7 +273,7 @@ void TestMp3Writer::fileCannotBeCreated()
 
 void TestMp3Writer::stopwatchCountsSeconds()
 {
-    THRTimer t;
+    Stopwatch t;
     QVERIFY(t.Frequency >= 1e6);
     QVERIFY(t.Start());
     QTest::qSleep(120);

@@ -26,10 +26,10 @@ struct Event {
 };
 
 // A recorder that notes every notification it is handed.
-class TLoggingRecorder : public TWaveRecorder {
+class LoggingRecorder : public WaveRecorder {
 public:
-    using TWaveRecorder::TWaveRecorder;
-    ~TLoggingRecorder() override
+    using WaveRecorder::WaveRecorder;
+    ~LoggingRecorder() override
     {
         if (Opened)
             Stop();
@@ -65,7 +65,7 @@ private:
     std::vector<Event> events;
 };
 
-void SetFormat(TWaveRecorder &r, int channels)
+void SetFormat(WaveRecorder &r, int channels)
 {
     WAVEFORMATEX &f = *r.Format;
     f.wFormatTag = WAVE_FORMAT_PCM;
@@ -104,7 +104,7 @@ void TestWaveRecorder::noSoundServer()
     const QByteArray server = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:" + TestHome().toLocal8Bit() + "/no-such-socket");
     {
-        TWaveRecorder r(65536, 4);
+        WaveRecorder r(65536, 4);
         QVERIFY(!r.Ok);
         QCOMPARE(r.ErrorMsg, QStringLiteral("Не найдено устройств, способных записывать звук"));
         for (WAVEHDR *h : r.Headers)
@@ -128,7 +128,7 @@ void TestWaveRecorder::noSoundServer()
 void TestWaveRecorder::ringOrderAndRounding()
 {
     const int count = 3;
-    TLoggingRecorder r(4410 * 4 + 3, count);   // 0.1 s of stereo and 3 bytes
+    LoggingRecorder r(4410 * 4 + 3, count);   // 0.1 s of stereo and 3 bytes
     QVERIFY2(r.Ok, qPrintable(r.ErrorMsg));
     SetFormat(r, 2);
     QVERIFY2(r.Open(), qPrintable(r.ErrorMsg));
@@ -172,7 +172,7 @@ void TestWaveRecorder::ringOrderAndRounding()
 // One buffer: nothing more is queued by Start, and the same block goes round.
 void TestWaveRecorder::singleBuffer()
 {
-    TLoggingRecorder r(8820, 1);
+    LoggingRecorder r(8820, 1);
     QVERIFY(r.Ok);
     SetFormat(r, 1);
     QVERIFY(r.Open());
@@ -204,7 +204,7 @@ void TestWaveRecorder::recordsWhatIsPlayed()
             pcm[i] = std::int16_t(8000 * std::sin(2 * M_PI * 440 * double(i) / 44100));
         f.write(reinterpret_cast<const char *>(pcm.data()), qint64(pcm.size() * 2));
     }
-    TLoggingRecorder r(4410 * 2, 4);
+    LoggingRecorder r(4410 * 2, 4);
     SetFormat(r, 1);
     QVERIFY(r.Open());
     QVERIFY(r.Start());
@@ -227,7 +227,7 @@ void TestWaveRecorder::recordsWhatIsPlayed()
 // and a stop still closes everything.
 void TestWaveRecorder::serverGoesAway()
 {
-    TLoggingRecorder r(4410 * 2, 2);
+    LoggingRecorder r(4410 * 2, 2);
     SetFormat(r, 1);
     QVERIFY(r.Open());
     QVERIFY(r.Start());
@@ -248,7 +248,7 @@ void TestWaveRecorder::serverGoesAway()
 void TestWaveRecorder::stopWhileNothingFlows()
 {
     const QString sink = qEnvironmentVariable("ONDRAVELIX_PULSE_SINK");
-    TLoggingRecorder r(4410 * 2, 3);
+    LoggingRecorder r(4410 * 2, 3);
     SetFormat(r, 1);
     QVERIFY(r.Open());
     QVERIFY(r.Start());
@@ -269,7 +269,7 @@ void TestWaveRecorder::stopWhileNothingFlows()
 
 void TestWaveRecorder::notOpen()
 {
-    TWaveRecorder r(4096, 2);
+    WaveRecorder r(4096, 2);
     QVERIFY(r.Ok);
     r.Close();
     QVERIFY(r.ErrorMsg.isEmpty());

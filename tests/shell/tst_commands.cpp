@@ -271,7 +271,7 @@ private slots:
         for (int n : {16, 18, 12345})
             QVERIFY(!First(window->ContextMenu(), n));
         QVERIFY(First(window->TrayMenu(), 16));
-        auto *bar = window->ToolBar();
+        auto *bar = window->ToolBarWindow();
         for (int n : {16, 17, 18, 35})
             QVERIFY(!bar->ButtonAction(CommandOf(n))->isVisible());
         QVERIFY(bar->ButtonAction(Command::NewDocument)->isVisible());
@@ -361,12 +361,12 @@ private slots:
         window->resize(700, 500);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_VERIFY(editor->geometry().top() >= window->ToolBar()->geometry().bottom());
+        QTRY_VERIFY(editor->geometry().top() >= window->ToolBarWindow()->geometry().bottom());
         const int full = editor->height();
         Send(CommandOf(59));
         QTRY_COMPARE(editor->geometry().top(), window->menuBar()->geometry().bottom() + 1);
         Send(CommandOf(61));
-        QTRY_VERIFY(editor->height() > full + window->StatusBar()->sizeHint().height());
+        QTRY_VERIFY(editor->height() > full + window->StatusBarWindow()->sizeHint().height());
         // Without speech MediaBar takes no room, even when it is "shown".
         QVERIFY(AppState.MediaBarVisible);
         Send(CommandOf(60));
@@ -414,7 +414,7 @@ private slots:
         QFETCH(int, command);
         QFETCH(int, slider);
         QFETCH(int, from);
-        auto *media = window->MediaBar();
+        auto *media = window->MediaBarDialog();
         QVERIFY(media);
         media->SetPosition(slider, from);
         Send(CommandOf(command));   // without speech: nothing
@@ -426,7 +426,7 @@ private slots:
 
     void voiceMessagesSetTheSliders()
     {
-        auto *media = window->MediaBar();
+        auto *media = window->MediaBarDialog();
         window->SetSpeed(200);
         QCOMPARE(media->Position(VoiceControls::SpeedSlider), 128);   // without speech: nothing
         AppState.SpeechAvailable = true;

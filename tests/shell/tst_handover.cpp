@@ -146,7 +146,7 @@ private slots:
 
     void secondStartWithoutArgumentsLeavesAHiddenWindowHidden()
     {
-        TMainWindow window;
+        MainWindow window;
         QCOMPARE(HandleInstanceMessage(window, "activate"), QByteArray("ok"));
         QVERIFY(!window.isVisible());
         window.show();

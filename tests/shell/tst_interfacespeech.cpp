@@ -15,7 +15,7 @@
 
 class TestInterfaceSpeech : public QObject {
     Q_OBJECT
-    TRecordingEngine *engine = nullptr;
+    RecordingEngine *engine = nullptr;
     TestWindow *window = nullptr;
 
     static QByteArray W(const char *utf8) { return UnicodeToWin1251(QString::fromUtf8(utf8)); }
@@ -33,7 +33,7 @@ private slots:
         AppState = AppStateRecord{};
         window = new TestWindow;
         QVERIFY(window->CreateWindows());
-        auto e = std::make_unique<TRecordingEngine>();
+        auto e = std::make_unique<RecordingEngine>();
         engine = e.get();
         window->Speech().Engine = std::move(e);
         AppState.SpeechAvailable = true;
@@ -98,7 +98,7 @@ private slots:
         AppState.SpeakHint = true;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        TToolBar *bar = window->ToolBar();
+        ToolBar *bar = window->ToolBarWindow();
         QWidget *button = bar->widgetForAction(bar->ButtonAction(Command::NewDocument));
         QVERIFY(button);
         QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));

@@ -13,7 +13,7 @@
 class TestKeyboardPart : public QObject {
     Q_OBJECT
 
-    TMainWindow *window = nullptr;
+    MainWindow *window = nullptr;
 
     static bool Run(const QString &program, const QStringList &args)
     {
@@ -26,7 +26,7 @@ private slots:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server");
         // The window watches the layout from its creation on.
-        window = new TMainWindow;
+        window = new MainWindow;
         QVERIFY(window->CreateWindows());
     }
     void cleanupTestCase()

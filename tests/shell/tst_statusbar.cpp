@@ -15,7 +15,7 @@
 
 class TestStatusBar : public QObject {
     Q_OBJECT
-    TMainWindow *window = nullptr;
+    MainWindow *window = nullptr;
     EditorControl *editor = nullptr;
 
 private slots:
@@ -23,7 +23,7 @@ private slots:
     {
         ResetTestHome();
         AppState = AppStateRecord{};
-        window = new TMainWindow;
+        window = new MainWindow;
         QVERIFY(window->CreateWindows());
         editor = window->Editor();
     }
@@ -128,8 +128,8 @@ private slots:
         AppState.OverwriteMode = true;
         UpdateInsertPart(*window);
         QCOMPARE(window->StatusPartText(StatusPart(5)), QStringLiteral(" Замена"));
-        auto *bar = window->StatusBar();
-        for (int i = 0; i < TStatusBar::PartCount; ++i)
+        auto *bar = window->StatusBarWindow();
+        for (int i = 0; i < StatusBar::PartCount; ++i)
             QCOMPARE(bar->PartLabel(i)->frameShadow(), (i == 3 || i == 5) ? QFrame::Raised : QFrame::Sunken);
     }
 
@@ -138,7 +138,7 @@ private slots:
         window->resize(900, 400);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        auto *bar = window->StatusBar();
+        auto *bar = window->StatusBarWindow();
         const int origin = bar->PartLabel(0)->geometry().left();
         const int rights[] = {160, 230, 300, 340, 430, 500};
         for (int i = 0; i < 6; ++i)
@@ -178,7 +178,7 @@ private slots:
 
     void withoutAStatusBarNothingHappens()
     {
-        TMainWindow bare;   // its windows never made
+        MainWindow bare;   // its windows never made
         UpdatePositionParts(bare);
         UpdateInsertPart(bare);
         bare.SetStatusPart(StatusPart::Activity, QStringLiteral("x"));

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::vector<int> Visible(const TToolBar *bar)
+std::vector<int> Visible(const ToolBar *bar)
 {
     std::vector<int> out;
     for (QAction *a : bar->actions()) {
@@ -43,13 +43,13 @@ QByteArray Bytes(std::initializer_list<int> v)
 
 class TestToolBar : public QObject {
     Q_OBJECT
-    TMainWindow *window = nullptr;
+    MainWindow *window = nullptr;
     EditorControl *editor = nullptr;
 
-    TToolBar *Bar() { return window->ToolBar(); }
+    ToolBar *Bar() { return window->ToolBarWindow(); }
     void Start()
     {
-        window = new TMainWindow;
+        window = new MainWindow;
         QVERIFY(window->CreateWindows());
         editor = window->Editor();
     }
@@ -120,7 +120,7 @@ private slots:
         Start();
         std::vector<int> changed;
         {
-        TToolBarCustomizeDialog dialog(Bar()->Customizing(), window);
+        ToolBarCustomizeDialog dialog(Bar()->Customizing(), window);
         QCOMPARE(dialog.AvailableList()->count(), 1);   // a separator, nothing more
         QCOMPARE(dialog.CurrentList()->count(), 26);
         dialog.CurrentList()->setCurrentRow(0);
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(Visible(Bar()), changed);
 
         // Reset goes back to what the dialog opened with, stored too.
-        TToolBarCustomizeDialog again(Bar()->Customizing(), window);
+        ToolBarCustomizeDialog again(Bar()->Customizing(), window);
         again.CurrentList()->setCurrentRow(3);
         again.RemoveSelected();
         again.Reset();

@@ -19,8 +19,8 @@ class TestVoiceControls : public QObject {
     SpeechObjects speech_;
     TestUiHost host_;
     std::unique_ptr<VoiceControls> voice_;
-    std::unique_ptr<TMediaBar> bar_;
-    TRecordingAttributes *attributes_ = nullptr;
+    std::unique_ptr<MediaBar> bar_;
+    RecordingAttributes *attributes_ = nullptr;
 
     std::uint32_t Stored(const char *name) { return ReadSettingDword(QLatin1String(name), 999); }
     QSlider *Slider(int id) { return bar_->Slider(id); }
@@ -29,12 +29,12 @@ private slots:
     void init()
     {
         ResetTestHome();
-        speech_.Engine = std::make_unique<TRecordingEngine>();
+        speech_.Engine = std::make_unique<RecordingEngine>();
         speech_.EngineAttributes = speech_.Engine->QueryAttributes();
-        attributes_ = static_cast<TRecordingAttributes *>(speech_.EngineAttributes);
+        attributes_ = static_cast<RecordingAttributes *>(speech_.EngineAttributes);
         AppState.SpeechAvailable = true;
         voice_ = std::make_unique<VoiceControls>(speech_);
-        bar_ = std::make_unique<TMediaBar>(*voice_, host_);
+        bar_ = std::make_unique<MediaBar>(*voice_, host_);
         voice_->SetSliders(bar_.get());
     }
     void cleanup()

@@ -57,7 +57,7 @@ const char *LongText =
 class TestEspeak : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TAudioDestination> audio_;
+    std::unique_ptr<AudioDestination> audio_;
     std::unique_ptr<ITTSEnum> modes_;
 
     std::unique_ptr<EspeakEngine> RussianEngine()
@@ -69,7 +69,7 @@ class TestEspeak : public QObject {
 private slots:
     void initTestCase()
     {
-        audio_ = TAudioDestination::Connect();
+        audio_ = AudioDestination::Connect();
         QVERIFY2(audio_, "no private sound server: run under scripts/with-pulse");
         SetSpeechVolume(255);
     }

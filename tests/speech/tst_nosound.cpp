@@ -26,7 +26,7 @@ private slots:
         t.start();
         QVERIFY(!engines.SetUpSpeech());
         QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
-        QVERIFY(!speech.AudioDestination && !speech.Engine);
+        QVERIFY(!speech.Audio && !speech.Engine);
         QVERIFY(!QFile::exists(dir.filePath("none")));
     }
 
@@ -38,7 +38,7 @@ private slots:
         qputenv("PULSE_SERVER", ("unix:" + dir.filePath("native")).toUtf8());
         QElapsedTimer t;
         t.start();
-        QVERIFY(!TAudioDestination::Connect(300));
+        QVERIFY(!AudioDestination::Connect(300));
         QVERIFY2(t.elapsed() >= 250 && t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
     }
 };

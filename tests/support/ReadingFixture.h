@@ -33,7 +33,7 @@ struct ReadingFixture {
     std::unique_ptr<ReadingAloud> reading;
     std::unique_ptr<RecordingControl> recording;
     std::unique_ptr<EngineSelection> engines;
-    TRecordingEngine *engine = nullptr;   // owned by speech, when given one
+    RecordingEngine *engine = nullptr;   // owned by speech, when given one
     QList<Command> commands;
 
     // A fresh user and editor; the run's flags as start-up leaves them.
@@ -59,7 +59,7 @@ struct ReadingFixture {
     // A recording engine as the engine in use, its sink the reading's.
     void GiveRecordingEngine(const QString &modeName = QStringLiteral("Тестовый голос"))
     {
-        auto e = std::make_unique<TRecordingEngine>();
+        auto e = std::make_unique<RecordingEngine>();
         engine = e.get();
         speech.Engine = std::move(e);
         speech.EngineAttributes = engine->QueryAttributes();

@@ -21,14 +21,14 @@ public:
     int starts = 0, stops = 0;
 };
 
-class TRecordingAttributes : public ITTSAttributes {
+class RecordingAttributes : public ITTSAttributes {
 public:
     bool SpeedSet(std::uint8_t v) override { speeds.push_back(v); return true; }
     bool PitchSet(std::uint8_t v) override { pitches.push_back(v); return true; }
     std::vector<int> speeds, pitches;
 };
 
-class TRecordingEngine : public ITTSCentral {
+class RecordingEngine : public ITTSCentral {
 public:
     bool TextData(QByteArrayView text) override
     {
@@ -71,7 +71,7 @@ public:
     int resets = 0;
     bool failTextData = false;
     bool failAudioReset = false;
-    TRecordingAttributes attributes;
+    RecordingAttributes attributes;
     std::map<std::uint32_t, ITTSNotifySink *> sinks;
     std::uint32_t nextKey = 1;
 };
@@ -79,9 +79,9 @@ public:
 // An enumerator over made-up modes whose Select hands out recording engines.
 // `lastSelected` points at the engine most recently handed out (owned by
 // whoever received it).
-class TRecordingEnum : public ITTSEnum {
+class RecordingEnum : public ITTSEnum {
 public:
-    explicit TRecordingEnum(QStringList names)
+    explicit RecordingEnum(QStringList names)
     {
         for (const QString &n : names)
             modes.push_back({QUuid::createUuidV5(QUuid(), n), n});
@@ -94,11 +94,11 @@ public:
             records[n++] = modes[position++];
         return n;
     }
-    std::unique_ptr<ITTSCentral> Select(const QUuid &mode, TAudioDestination *) override
+    std::unique_ptr<ITTSCentral> Select(const QUuid &mode, AudioDestination *) override
     {
         for (const auto &m : modes)
             if (m.gModeID == mode && !refused.contains(m.szModeName)) {
-                auto e = std::make_unique<TRecordingEngine>();
+                auto e = std::make_unique<RecordingEngine>();
                 lastSelected = e.get();
                 selectedNames.append(m.szModeName);
                 return e;
@@ -110,5 +110,5 @@ public:
     std::size_t position = 0;
     QStringList refused;          // modes whose Select fails
     QStringList selectedNames;    // every successful Select, in order
-    TRecordingEngine *lastSelected = nullptr;
+    RecordingEngine *lastSelected = nullptr;
 };

@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <functional>
 
-class TestWindow : public TMainWindow {
+class TestWindow : public MainWindow {
 public:
-    using TMainWindow::TMainWindow;
+    using MainWindow::MainWindow;
 
     PromptAnswer Ask(const QString &text, bool) override
     {
