@@ -128,7 +128,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     AppState.CurrentFile = NonameFile;
-    AppState.RTFWordWrap = 0x00100080;
+    AppState.RTFWordWrap = NoWordWrap;
     QWidget frame;
     frame.resize(1000, 700);
     CreateEditor(&frame);

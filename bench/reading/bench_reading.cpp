@@ -88,7 +88,7 @@ void ThroughTheEditor(const QString &sentences)
     }
     AppState = AppStateRecord();
     AppState.CurrentFile = NonameFile;
-    AppState.RTFWordWrap = 0x00100080;
+    AppState.RTFWordWrap = NoWordWrap;
     AppState.SpeakColor = 0xFF0000;
     AppState.Delta = 7;
     AppState.SpeechAvailable = true;

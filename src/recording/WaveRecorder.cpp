@@ -14,11 +14,11 @@ constexpr std::size_t FormatBlockSize = 128;
 
 WaveRecorder::WaveRecorder(std::int32_t bufferSize, std::int32_t bufferCount)
 {
-    // 1. The arguments; the ring holds 1 to 8 blocks.
+    // The ring holds 1 to 8 blocks.
     BufferSize = std::max<std::int32_t>(bufferSize, 0);
     BufferCount = std::clamp<std::int32_t>(bufferCount, 1, MaxBuffers);
 
-    // 2. The format record with the default format.
+    // The format record, with the default format.
     auto *block = new (std::nothrow) unsigned char[FormatBlockSize]();
     if (!block) {
         ErrorMsg = QStringLiteral("Ошибка распределения памяти для структуры WaveFormatEx");
@@ -34,14 +34,14 @@ WaveRecorder::WaveRecorder(std::int32_t bufferSize, std::int32_t bufferCount)
     Format->nAvgBytesPerSec = Format->nSamplesPerSec * (Format->wBitsPerSample / 8) * Format->nChannels;
     Format->cbSize = 0;
 
-    // 3. Something to record from.
+    // Something to record from.
     if (WaveInDevice::InputCount() == 0) {
         ErrorMsg = QStringLiteral("Не найдено устройств, способных записывать звук");
         Ok = false;
         return;
     }
 
-    // 4. The headers.
+    // The headers.
     for (int i = 0; i < BufferCount; ++i) {
         Headers[i] = new (std::nothrow) WAVEHDR{};
         if (!Headers[i]) {
@@ -50,7 +50,7 @@ WaveRecorder::WaveRecorder(std::int32_t bufferSize, std::int32_t bufferCount)
             return;
         }
     }
-    // 5. The buffers, each at one address for the recorder's whole life.
+    // The buffers, each at one address for the recorder's whole life.
     for (int i = 0; i < BufferCount; ++i) {
         Buffers[i] = new (std::nothrow) char[std::max<std::int32_t>(BufferSize, 1)];
         if (!Buffers[i]) {
@@ -60,7 +60,6 @@ WaveRecorder::WaveRecorder(std::int32_t bufferSize, std::int32_t bufferCount)
         }
         Headers[i]->lpData = Buffers[i];
     }
-    // 6.
     Ok = true;
 }
 
@@ -93,11 +92,10 @@ bool WaveRecorder::Open()
     // A recorder without its blocks, or one already capturing, is never opened.
     if (!Ok || Opened)
         return false;
-    // 1.
+    // The counts of a fresh capture.
     NextBuffer = 0;
     DoneCount = 0;
     QueuedCount = 0;
-    // 2.
     WaveInDevice *device = nullptr;
     const MMRESULT e = WaveInDevice::Open(&device, Format, &WaveInCallback,
                                            reinterpret_cast<std::uintptr_t>(this));
@@ -106,9 +104,8 @@ bool WaveRecorder::Open()
         return false;
     }
     Device = device;
-    // 3.
     Opened = true;
-    // 4. Whole sample frames only.
+    // The blocks hold whole sample frames only.
     const std::int32_t align = std::max<std::int32_t>(Format->nBlockAlign, 1);
     UsableSize = BufferSize - BufferSize % align;
     for (int i = 0; i < BufferCount; ++i) {
@@ -116,7 +113,6 @@ bool WaveRecorder::Open()
         Headers[i]->lpData = Buffers[i];
         Headers[i]->dwBufferLength = std::uint32_t(UsableSize);
     }
-    // 5.
     for (int i = 0; i < BufferCount; ++i) {
         const MMRESULT pe = Device->PrepareHeader(Headers[i]);
         if (pe != MMSYSERR_NOERROR) {
@@ -125,7 +121,7 @@ bool WaveRecorder::Open()
             return false;
         }
     }
-    // 6.
+    // The first block is queued; Start queues the others.
     return AddNextBuffer();
 }
 
@@ -167,12 +163,10 @@ bool WaveRecorder::AddNextBuffer()
 
 void WaveRecorder::Stop()
 {
-    // 1. First, so that the blocks the reset hands back are not queued again.
+    // First, so that the blocks the reset hands back are not queued again.
     Active = false;
-    // 2.
     if (!Device || Device->Reset() != MMSYSERR_NOERROR)
         ErrorMsg = QStringLiteral("Ошибка в waveInReset");
-    // 3.
     Close();
 }
 

@@ -1,6 +1,6 @@
 #include "rtf/RtfCharsets.h"
+#include "encodings/GlyphTables.h"
 
-#include "rtf/RtfCodePageTables.h"
 
 #include <array>
 
@@ -60,12 +60,8 @@ int Windows1251ByteFor(char16_t c)
 {
     if (c < 0x80)
         return c;
-    static const std::array<std::uint8_t, 0x10000> reverse = [] {
-        std::array<std::uint8_t, 0x10000> r{};
-        for (int b = 0x80; b < 0x100; ++b)
-            r[kWindows1251High[b - 0x80]] = static_cast<std::uint8_t>(b);
-        return r;
-    }();
-    const std::uint8_t b = reverse[c];
-    return b ? b : -1;
+    // Above ASCII every byte of the page is itself above 0x7F; anything else
+    // is the filler of a character the page lacks.
+    const std::uint8_t b = SystemBytes(Win1251)[c];
+    return b >= 0x80 ? b : -1;
 }

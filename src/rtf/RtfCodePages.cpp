@@ -1,4 +1,5 @@
 #include "rtf/RtfCodePages.h"
+#include "encodings/GlyphTables.h"
 
 #include "rtf/RtfCodePageTables.h"
 
@@ -65,7 +66,11 @@ const RtfCodePages::Page &RtfCodePages::page(int codePage)
         auto p = std::make_unique<Page>();
         switch (codePage) {
         case 1250: FillFromHighHalf(p->table, kWindows1250High); break;
-        case 1251: FillFromHighHalf(p->table, kWindows1251High); break;
+        case 1251: {
+            const auto &glyphs = SystemGlyphs(Win1251);
+            std::copy(glyphs.begin(), glyphs.end(), p->table);
+            break;
+        }
         case 1253: FillFromHighHalf(p->table, kWindows1253High); break;
         default: {
             const char *name = ConverterName(codePage);

@@ -6,6 +6,7 @@
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
 #include "core/AppState.h"
+#include "core/Settings.h"
 #include "shell/IdleUpdate.h"
 #include "shell/MainWindow.h"
 #include "core/SettingsStore.h"
@@ -182,7 +183,7 @@ private slots:
         Start();
         QApplication::clipboard()->clear();
         QTRY_VERIFY(QApplication::clipboard()->text().isEmpty());
-        AppState.RTFWordWrap = 0x00100080;
+        AppState.RTFWordWrap = NoWordWrap;
         IdleUpdate(*window);
         for (int command : {1, 2, 3, 4, 9})
             QVERIFY2(!Bar()->ButtonAction(CommandOf(command))->isEnabled(), qPrintable(QString::number(command)));
@@ -202,7 +203,7 @@ private slots:
     void wordWrapButtonShowsTheProgramsState()
     {
         Start();
-        AppState.RTFWordWrap = 0x00100080;
+        AppState.RTFWordWrap = NoWordWrap;
         Bar()->ButtonAction(CommandOf(29))->trigger();
         QVERIFY(!Bar()->ButtonAction(CommandOf(29))->isChecked());
     }
