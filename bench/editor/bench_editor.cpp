@@ -4,6 +4,9 @@
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
 #include "core/AppState.h"
+#include "core/DocumentState.h"
+#include "core/Settings.h"
+#include "support/TestUiHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,12 +130,13 @@ int main(int argc, char **argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
-    AppState.CurrentFile = NonameFile;
     AppState.RTFWordWrap = NoWordWrap;
     QWidget frame;
     frame.resize(1000, 700);
-    CreateEditor(&frame);
-    EditorControl &editor = *AppState.EditorWindow;
+    DocumentState document;
+    TestUiHost host;
+    EditorControl &editor = *CreateEditor(&frame, document);
+    DocumentFiles files(editor, document, host);
     editor.resize(1000, 700);
     frame.show();
     Settle(editor);
@@ -149,17 +153,17 @@ int main(int argc, char **argv)
             if (!f.open(QIODevice::WriteOnly) || f.write(MakeText(mb << 20)) != (mb << 20))
                 return 1;
         }
-        NewDocument();
+        files.NewDocument();
         Settle(editor);
         const long beforeKb = CurrentKb();
         QElapsedTimer t;
         t.start();
-        const bool loaded = LoadDocument(path, 1);
+        const bool loaded = files.LoadDocument(path, 1);
         Settle(editor);
         const double open = t.elapsed() / 1000.0;
         const long loadedKb = CurrentKb();
         t.restart();
-        const bool saved = SaveDocument();
+        const bool saved = files.SaveDocument();
         const double save = t.elapsed() / 1000.0;
         QFile back(path);
         back.open(QIODevice::ReadOnly);
@@ -197,6 +201,5 @@ int main(int argc, char **argv)
                     largestOpen, largestOpen / pad);
     else
         std::printf("FeatherPad could not be timed here (needs featherpad, Xvfb and xdotool)\n");
-    AppState.EditorWindow = nullptr;
     return 0;
 }

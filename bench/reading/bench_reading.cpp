@@ -10,6 +10,9 @@
 #include "editor/EditorSetup.h"
 #include "encodings/CodePages.h"
 #include "core/AppState.h"
+#include "core/DocumentState.h"
+#include "core/Settings.h"
+#include "support/TestUiHost.h"
 #include "reading/Portions.h"
 #include "reading/ReadingAloud.h"
 #include "speech/SpeechObjects.h"
@@ -87,16 +90,17 @@ void ThroughTheEditor(const QString &sentences)
             bytes += one;
     }
     AppState = AppStateRecord();
-    AppState.CurrentFile = NonameFile;
     AppState.RTFWordWrap = NoWordWrap;
     AppState.SpeakColor = 0xFF0000;
     AppState.Delta = 7;
     AppState.SpeechAvailable = true;
     QWidget window;
     window.resize(800, 600);
-    if (!CreateEditor(&window))
-        return;
-    EditorControl &editor = *AppState.EditorWindow;
+    DocumentState document;
+    SpeechObjects speech;
+    TestUiHost host;
+    EditorControl &editor = *CreateEditor(&window, document);
+    ReadingAloud reading(editor, document, speech, host);
     editor.resize(800, 600);
     window.show();
     QElapsedTimer load;
@@ -107,10 +111,10 @@ void ThroughTheEditor(const QString &sentences)
 
     auto engine = std::make_unique<RecordingEngine>();
     RecordingEngine *e = engine.get();
-    SpeechObjects.Engine = std::move(engine);
-    SpeechObjects.SelectedMode = std::make_unique<TTSMODEINFO>(TTSMODEINFO{QUuid(), "bench"});
-    SpeechObjects.NotifySink = std::make_unique<TTSNotifySink>();
-    e->Register(SpeechObjects.NotifySink.get(), &SpeechObjects.SinkKey);
+    speech.Engine = std::move(engine);
+    speech.SelectedMode = std::make_unique<TTSMODEINFO>(TTSMODEINFO{QUuid(), "bench"});
+    speech.NotifySink = std::make_unique<TTSNotifySink>(reading);
+    e->Register(speech.NotifySink.get(), &speech.SinkKey);
 
     const int length = editor.Document()->characterCount() - 1;
     for (const auto &[where, at] :
@@ -123,7 +127,7 @@ void ThroughTheEditor(const QString &sentences)
             QApplication::processEvents();
             e->texts.clear();
             auto t0 = std::chrono::steady_clock::now();
-            StartReading();
+            reading.StartReading();
             starts.push_back(NsSince(t0) / 1e6);
             for (int k = 0; k < 3 && AppState.Speaking; ++k) {
                 e->TriggerAudioStart();
@@ -134,7 +138,7 @@ void ThroughTheEditor(const QString &sentences)
                 if (e->texts.size() > before)
                     switches.push_back(NsSince(t0) / 1e6);
             }
-            StopReading();
+            reading.StopReading();
             QApplication::processEvents();
         }
         std::printf("  editor: first portion at the %-6s %.3f ms (median of 15, worst %.3f ms)\n",
@@ -145,9 +149,8 @@ void ThroughTheEditor(const QString &sentences)
                         *std::max_element(switches.begin(), switches.end()));
     }
     std::printf("  targets: first portion < 20 ms anywhere, portion switch < 5 ms\n");
-    SpeechObjects.Engine.reset();
-    SpeechObjects.NotifySink.reset();
-    AppState.EditorWindow = nullptr;
+    speech.Engine.reset();
+    speech.NotifySink.reset();
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 #include "recording/Stopwatch.h"
 #include "recording/LameEncoder.h"
 #include "recording/Mp3Writer.h"
-#include "core/AppState.h"
+#include "core/DocumentState.h"
+#include "recording/Id3Tag.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,9 +79,12 @@ double ChildrenCpu()
 double EncodeWithWriter(std::vector<std::int16_t> &pcm, std::uint32_t bitrate, const QString &out,
                         qint64 *size)
 {
-    AppState.Bitrate = bitrate;
-    AppState.Mp3File = out;
+    RecordingJob job;
+    job.bitrate = bitrate;
+    job.path = out;
+    job.title = Mp3Title(NonameFile);
     QuietWriter w;
+    w.SetJob(job, {});
     const std::uint32_t block = 65536;
     const double start = ThreadCpu();
     w.ProcessMessage(WIM_OPEN, nullptr, 0, nullptr);
@@ -126,9 +130,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    Stopwatch stopwatch;
-    AppState.Stopwatch = &stopwatch;
-    AppState.CurrentFile = QStringLiteral("Noname.txt");
     bool allMet = true;
     struct Case {
         const char *label;

@@ -2,7 +2,12 @@
 // writing it back, and the anchors: the same characters loaded as plain text,
 // once into a bare document and once as the program opens a plain-text file.
 // The target is reading within 3x the plain-text load.
+#include "core/DocumentState.h"
 #include "editor/DocumentFiles.h"
+#include "editor/EditorControl.h"
+#include "support/TestUiHost.h"
+#include "editor/DocumentFiles.h"
+#include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
@@ -94,10 +99,12 @@ int main(int argc, char **argv)
     txtFile.open(QIODevice::WriteOnly);
     txtFile.write(UnicodeToWin1251(QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
     txtFile.close();
-    AppState.CurrentFile = NonameFile;
-    CreateEditor(nullptr);
-    const double loadPlainMs = BestMs(3, [&] { LoadDocument(txtPath, PlainText); });
-    const double loadRichMs = BestMs(3, [&] { LoadDocument(rtfPath, RichText); });
+    DocumentState document;
+    TestUiHost host;
+    std::unique_ptr<EditorControl> editor(CreateEditor(nullptr, document));
+    DocumentFiles files(*editor, document, host);
+    const double loadPlainMs = BestMs(3, [&] { files.LoadDocument(txtPath, PlainText); });
+    const double loadRichMs = BestMs(3, [&] { files.LoadDocument(rtfPath, RichText); });
 
     std::printf("rtf: input %.1f MB, %lld characters in %d paragraphs\n", rtf.size() / 1048576.0,
                 static_cast<long long>(text.size()), doc.blockCount());
