@@ -1,0 +1,42 @@
+#include "shell/CompactPanelButton.h"
+
+#include <QPainter>
+#include <qdrawutil.h>
+
+CompactPanelButton::CompactPanelButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setText(QStringLiteral("Компактная панель"));
+    setAccessibleName(QStringLiteral("Компактная панель"));
+    setToolTip(QStringLiteral("Компактная панель"));
+    setFocusPolicy(Qt::NoFocus);   // a caption button takes no focus
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize CompactPanelButton::sizeHint() const
+{
+    // A caption button's size.
+    return {16, 14};
+}
+
+void CompactPanelButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const bool pressed = isDown();
+    const QRect r = rect();
+    qDrawWinButton(&p, r, palette(), pressed, &palette().brush(QPalette::Button));
+    // The glyph: a bar a fifth of the face in from each side and a third
+    // from top and bottom, moved by a pixel while pressed. Edges as
+    // [left, right) and [top, bottom).
+    int left = r.left() + 1, top = r.top() + 1, right = r.right() + 1 - 2, bottom = r.bottom() + 1 - 2;
+    if (pressed) {
+        ++left, ++top, ++right, ++bottom;
+    }
+    const int w = right - left;
+    const int h = bottom - top;
+    // drawRect's outline covers one pixel more than the rectangle's size.
+    const QRect glyph(left + w / 5, top + h / 3, (right - w / 5) - (left + w / 5) - 1,
+                      (bottom - h / 3) - (top + h / 3) - 1);
+    p.setPen(palette().color(QPalette::ButtonText));
+    p.setBrush(palette().brush(QPalette::Button));
+    p.drawRect(glyph);
+}
