@@ -1,6 +1,7 @@
 #include "shell/CompactPanelButton.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <qdrawutil.h>
 
 CompactPanelButton::CompactPanelButton(QWidget *parent) : QAbstractButton(parent)
@@ -12,17 +13,25 @@ CompactPanelButton::CompactPanelButton(QWidget *parent) : QAbstractButton(parent
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+namespace {
+
+// A caption button's face; the widget is as high as the menu bar's items, so
+// that the face sits in the middle of the bar.
+constexpr QSize Face(16, 14);
+constexpr int RightGap = 2;
+
+} // namespace
+
 QSize CompactPanelButton::sizeHint() const
 {
-    // A caption button's size.
-    return {16, 14};
+    return {Face.width() + RightGap, std::max(Face.height(), fontMetrics().height() + 4)};
 }
 
 void CompactPanelButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const bool pressed = isDown();
-    const QRect r = rect();
+    const QRect r(QPoint(0, (height() - Face.height()) / 2), Face);
     qDrawWinButton(&p, r, palette(), pressed, &palette().brush(QPalette::Button));
     // The glyph: a bar a fifth of the face in from each side and a third
     // from top and bottom, moved by a pixel while pressed. Edges as
