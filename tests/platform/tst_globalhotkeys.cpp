@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QWindow>
 #include <QtTest>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,15 @@ int Hold(int argc, char **argv)
     std::fflush(stdout);
     return app.exec();
 }
+
+// A window of this program that counts the keys it is given.
+class KeyWindow : public QWindow {
+public:
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *) override { ++keys; }
+};
 
 } // namespace
 
@@ -185,6 +195,28 @@ private slots:
         // 0 is no hotkey.
         QVERIFY(!hotkeys_->IsRegistered(HotkeySpeakBuf));
         QVERIFY(!hotkeys_->IsRegistered(HotkeySpeakAlien));
+    }
+
+    // With this program's own window focused the hotkey still acts as one,
+    // and the window never sees the key.
+    void ourOwnWindowFocused()
+    {
+        if (!X11())
+            QSKIP("needs an X server");
+        SetLocks(false, false);
+        KeyWindow window;
+        window.setGeometry(400, 50, 200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Run(QStringLiteral("xdotool"), {"windowfocus", "--sync", QString::number(window.winId())}));
+        QVERIFY(Press(QStringLiteral("a")));
+        QTRY_COMPARE(window.keys, 1);
+        QVERIFY(Press(QStringLiteral("F11")));
+        QTRY_COMPARE(pressed_, std::vector<int>{HotkeySpeak});
+        QVERIFY(Press(QStringLiteral("b")));
+        QTRY_COMPARE(window.keys, 2);
+        window.hide();
+        QVERIFY(Run(QStringLiteral("xdotool"), {"search", "--sync", "--class", "xmessage", "windowfocus", "--sync"}));
     }
 
     void otherCombinationsAreLeftAlone()
