@@ -42,13 +42,6 @@ bool IsModifierKey(int key)
     }
 }
 
-std::uint8_t FlagsOf(Qt::KeyboardModifiers modifiers)
-{
-    return std::uint8_t(((modifiers & Qt::ShiftModifier) ? HOTKEYF_SHIFT : 0)
-                        | ((modifiers & Qt::ControlModifier) ? HOTKEYF_CONTROL : 0)
-                        | ((modifiers & Qt::AltModifier) ? HOTKEYF_ALT : 0));
-}
-
 // Keys that keep their meaning in a dialog when pressed alone.
 bool BelongsToDialog(const QKeyEvent *e)
 {
@@ -116,7 +109,7 @@ void HotkeyField::keyPressEvent(QKeyEvent *e)
     }
     e->accept();
     if (IsModifierKey(key)) {
-        setText(HotkeyModifierText(FlagsOf(e->modifiers()) | FlagOfModifierKey(key)));
+        setText(HotkeyModifierText(HotkeyFlagsOf(e->modifiers()) | FlagOfModifierKey(key)));
         return;
     }
     if (!(e->modifiers() & Held) && (key == Qt::Key_Backspace || key == Qt::Key_Delete)) {
@@ -132,7 +125,7 @@ void HotkeyField::keyReleaseEvent(QKeyEvent *e)
     e->accept();
     if (!IsModifierKey(e->key()))
         return;
-    const std::uint8_t still = FlagsOf(e->modifiers()) & ~FlagOfModifierKey(e->key());
+    const std::uint8_t still = HotkeyFlagsOf(e->modifiers()) & ~FlagOfModifierKey(e->key());
     if (still)
         setText(HotkeyModifierText(still));
     else

@@ -204,7 +204,7 @@ const VirtualKey *FindVirtualKeyByQtKey(int key, Qt::KeyboardModifiers modifiers
     return nullptr;
 }
 
-std::uint8_t HotkeyFlagsOf(Qt::KeyboardModifiers modifiers, const VirtualKey &key)
+std::uint8_t HotkeyFlagsOf(Qt::KeyboardModifiers modifiers)
 {
     std::uint8_t flags = 0;
     if (modifiers & Qt::ShiftModifier)
@@ -213,9 +213,12 @@ std::uint8_t HotkeyFlagsOf(Qt::KeyboardModifiers modifiers, const VirtualKey &ke
         flags |= HOTKEYF_CONTROL;
     if (modifiers & Qt::AltModifier)
         flags |= HOTKEYF_ALT;
-    if (key.extended)
-        flags |= HOTKEYF_EXT;
     return flags;
+}
+
+std::uint8_t HotkeyFlagsOf(Qt::KeyboardModifiers modifiers, const VirtualKey &key)
+{
+    return HotkeyFlagsOf(modifiers) | (key.extended ? HOTKEYF_EXT : 0);
 }
 
 std::uint16_t HotkeyFromQtKey(int key, Qt::KeyboardModifiers modifiers)

@@ -49,7 +49,9 @@ const VirtualKey *FindVirtualKeyByKeysym(std::uint32_t keysym);
 // ':', '?') count as their unshifted key when shift is held.
 const VirtualKey *FindVirtualKeyByQtKey(int key, Qt::KeyboardModifiers modifiers);
 
-// The HOTKEYF_ flags of Qt's modifiers, and of a row (HOTKEYF_EXT).
+// The HOTKEYF_ flags of Qt's modifiers (Shift, Ctrl, Alt; the others have
+// none), and with a key's HOTKEYF_EXT.
+std::uint8_t HotkeyFlagsOf(Qt::KeyboardModifiers modifiers);
 std::uint8_t HotkeyFlagsOf(Qt::KeyboardModifiers modifiers, const VirtualKey &key);
 // The value of a Qt key event, 0 when its key is not a hotkey key.
 std::uint16_t HotkeyFromQtKey(int key, Qt::KeyboardModifiers modifiers);
