@@ -4,15 +4,6 @@
 #include <algorithm>
 #include <qdrawutil.h>
 
-CompactPanelButton::CompactPanelButton(QWidget *parent) : QAbstractButton(parent)
-{
-    setText(QStringLiteral("Компактная панель"));
-    setAccessibleName(QStringLiteral("Компактная панель"));
-    setToolTip(QStringLiteral("Компактная панель"));
-    setFocusPolicy(Qt::NoFocus);   // a caption button takes no focus
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
 namespace {
 
 // A caption button's face; the widget is as high as the menu bar's items, so
@@ -21,6 +12,15 @@ constexpr QSize Face(16, 14);
 constexpr int RightGap = 2;
 
 } // namespace
+
+CompactPanelButton::CompactPanelButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setText(QStringLiteral("Компактная панель"));
+    setAccessibleName(QStringLiteral("Компактная панель"));
+    setToolTip(QStringLiteral("Компактная панель"));
+    setFocusPolicy(Qt::NoFocus);   // a caption button takes no focus
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
 
 QSize CompactPanelButton::sizeHint() const
 {

@@ -3,8 +3,9 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QPointer>
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 // The XKB header names a field "explicit", which C++ reserves.
