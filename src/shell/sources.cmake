@@ -6,6 +6,8 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineMessage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CompactPanel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CompactPanelButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorWiring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp
@@ -32,5 +34,6 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ToolBarArrangement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolBarImages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolTipText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrayIcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
 )
