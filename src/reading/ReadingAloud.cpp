@@ -143,12 +143,15 @@ bool ReadingAloud::StopReading()
     return true;
 }
 
-void ReadingAloud::ReadClipboard()
+void ReadingAloud::ReadClipboard(QClipboard::Mode mode)
 {
     if (!speech_.Engine || AppState.Speaking)
         return;
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
     if (!data || !data->hasText())
+        return;
+    // Nothing selected anywhere: there is nothing to read.
+    if (mode == QClipboard::Selection && data->text().isEmpty())
         return;
     // Clipboard text is Unicode here; the engine hears Windows-1251, and what
     // that page cannot hold becomes "?". No document code page is involved.

@@ -1,6 +1,7 @@
 #pragma once
 #include "reading/ReadingView.h"
 
+#include <QClipboard>
 #include <QObject>
 #include <QString>
 
@@ -36,8 +37,9 @@ public:
     bool StopReading();
     // Command 17 and its hotkey: speaks the clipboard's text in one piece.
     // Nothing is highlighted and the editor stays writable; the reading ends
-    // with the engine's AudioStop or with StopReading.
-    void ReadClipboard();
+    // with the engine's AudioStop or with StopReading. Hotkey 997 reads X's
+    // primary selection (Selection) the same way; an empty one is nothing.
+    void ReadClipboard(QClipboard::Mode mode = QClipboard::Clipboard);
 
     // The reading's part of the program's notification sink.
     void AudioStart();

@@ -16,7 +16,11 @@
 #include "reading/RecordingControl.h"
 #include "reading/TTSNotifySink.h"
 #include "reading/VoiceControls.h"
+#include "shell/CommandTable.h"
+#include "shell/CompactPanel.h"
+#include "shell/CompactPanelButton.h"
 #include "shell/EditorWiring.h"
+#include "shell/HotkeyActions.h"
 #include "shell/MainWindowProc.h"
 #include "shell/MediaBar.h"
 #include "shell/MenuBuilder.h"
@@ -31,7 +35,9 @@
 #include "shell/ToolBar.h"
 #include "shell/ToolBarArrangement.h"
 #include "shell/ToolTipText.h"
+#include "shell/TrayIcon.h"
 #include "shell/WindowPlacement.h"
+#include "shell/WindowStateChange.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -71,6 +77,10 @@ bool MainWindow::CreateWindows()
     interfaceSpeech_ = std::make_unique<InterfaceSpeech>(speech_, document_);
 
     BuildMainMenu(menuBar());
+    // The caption button's place: the right end of the menu bar.
+    panelButton_ = new CompactPanelButton(menuBar());
+    menuBar()->setCornerWidget(panelButton_, Qt::TopRightCorner);
+    connect(panelButton_, &QAbstractButton::clicked, this, &MainWindow::OpenCompactPanel);
     statusBar_ = new StatusBar(this);
     setStatusBar(statusBar_);
     CreateToolBar();
@@ -85,6 +95,11 @@ bool MainWindow::CreateWindows()
 
     contextMenu_ = BuildPopupMenu(ContextMenuLayout(), this);
     trayMenu_ = BuildPopupMenu(TrayMenuLayout(), this);
+    // A double click on the icon stops a clipboard reading, else reads the
+    // clipboard (which does nothing during a document reading).
+    tray_ = std::make_unique<TrayIcon>(trayMenu_, [] {
+        Send(AppState.ReadingClipboard ? Command::StopReading : Command::ReadClipboard);
+    });
     ConnectMenuStates(*this);
     return true;
 }
@@ -145,6 +160,8 @@ void MainWindow::SetUpSpeech()
 void MainWindow::ApplyStartupSettings()
 {
     LoadHotkeyCopies();
+    hotkeys_ = std::make_unique<GlobalHotkeys>([this](int id) { ActOnHotkey(*this, id); });
+    RegisterHotkeys();
     LoadBarCopies();
     ShowBar(*this, AppState.MediaBarVisible, Command::ToggleMediaBar, mediaBarHost_);
     ShowBar(*this, AppState.ToolBarVisible, Command::ToggleToolBar, toolBar_);
@@ -153,7 +170,14 @@ void MainWindow::ApplyStartupSettings()
     ApplyProcessPriority(AppState.Priority);
     // The voice sliders from their settings, applied whatever speech gave.
     voice_->ApplyStoredVoicePositions();
-    RestoreWindowPlacement(*this, AppState.SaveWindowsPos);
+    // Stored hidden: only the tray icon shows the program, or, with no
+    // notification area to hold it, the window.
+    if (RestoreWindowPlacement(*this, AppState.SaveWindowsPos) == 0) {
+        if (TrayIcon::IsSystemTrayAvailable())
+            AddTrayIcon();
+        else
+            show();
+    }
     // The stopwatch and the recorder of "Mp3Buffer" KB in 4 blocks.
     recording_ = std::make_unique<RecordingControl>(*reading_, document_, *this);
 }
@@ -173,6 +197,16 @@ void MainWindow::ReleaseRecording()
     recording_.reset();
 }
 
+void MainWindow::ReleaseHotkeys()
+{
+    hotkeys_.reset();
+}
+
+void MainWindow::ReleaseTrayIcon()
+{
+    tray_.reset();
+}
+
 void MainWindow::ReleaseSpeech()
 {
     if (AppState.SpeechAvailable && engines_)
@@ -182,7 +216,9 @@ void MainWindow::ReleaseSpeech()
 void MainWindow::ReleaseWindows()
 {
     // The bars and their children in a fixed order, their images with them,
-    // then the context and the tray menu, then the editor.
+    // then the context and the tray menu, then the editor. The compact
+    // panel first, when it was opened.
+    panel_.reset();
     engineList_.reset();
     auto release = [](auto *&widget) {
         delete widget;
@@ -200,6 +236,73 @@ void MainWindow::ReleaseWindows()
     reading_.reset();
     files_.reset();
     release(editor_);
+}
+
+void MainWindow::RegisterHotkeys()
+{
+    if (hotkeys_)
+        hotkeys_->RegisterHotkeys(HotkeyCopies());
+}
+
+void MainWindow::SuspendHotkeys()
+{
+    if (hotkeys_)
+        hotkeys_->UnregisterHotkeys();
+}
+
+void MainWindow::ApplyHotkeys(const GlobalHotkeys::Values &values)
+{
+    SetHotkeyCopies(values);
+    RegisterHotkeys();
+}
+
+void MainWindow::AddTrayIcon()
+{
+    if (tray_)
+        tray_->AddTrayIcon();
+    Set<Setting::ShowWindow>(0);
+}
+
+void MainWindow::RemoveTrayIcon()
+{
+    if (tray_)
+        tray_->RemoveTrayIcon();
+}
+
+void MainWindow::MinimizeWindow()
+{
+    if (AppState.MinimizeToTray && TrayIcon::IsSystemTrayAvailable())
+        HideIntoTray();
+    else
+        showMinimized();
+}
+
+void MainWindow::HideIntoTray()
+{
+    hide();
+    hiddenMinimized_ = isMinimized();
+    AddTrayIcon();
+}
+
+void MainWindow::setVisible(bool visible)
+{
+    if (visible && hiddenMinimized_) {
+        hiddenMinimized_ = false;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void MainWindow::OpenCompactPanel()
+{
+    if (!panel_) {
+        std::array<QString, 4> texts;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = MainMenuText(CompactPanel::Commands[i]);
+        panel_ = std::make_unique<CompactPanel>(texts, [](Command c) { Send(c); }, [this] { show(); });
+    }
+    hide();
+    panel_->Open();
 }
 
 void MainWindow::UpdatePosition()
@@ -288,6 +391,30 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (files_ && !files_->QuerySaveChanges())
         return;
     Destroy();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // A hidden window changes state only on its way into the tray.
+    if (event->type() != QEvent::WindowStateChange || !isVisible() || destroyed_)
+        return;
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent *>(event)->oldState();
+    const Qt::WindowStates now = windowState();
+    if (IsNewlyMinimized(before, now)) {
+        // Hidden once the window system has finished minimizing it.
+        if (AppState.MinimizeToTray && TrayIcon::IsSystemTrayAvailable())
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (isMinimized() && isVisible())
+                        HideIntoTray();
+                },
+                Qt::QueuedConnection);
+        return;
+    }
+    if (const std::optional<int> showCmd = ShowWindowForStateChange(before, now))
+        Set<Setting::ShowWindow>(std::uint32_t(*showCmd));
 }
 
 QMenu *MainWindow::createPopupMenu()

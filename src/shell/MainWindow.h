@@ -1,6 +1,7 @@
 #pragma once
 #include "core/DocumentState.h"
 #include "core/UiHost.h"
+#include "platform/x11/GlobalHotkeys.h"
 #include "reading/EngineSelection.h"
 #include "speech/SpeechObjects.h"
 
@@ -10,6 +11,8 @@
 #include <memory>
 
 class CommandDispatcher;
+class CompactPanel;
+class CompactPanelButton;
 class DocumentFiles;
 class EditorControl;
 class EngineList;
@@ -22,6 +25,7 @@ class RecordingControl;
 class MediaBar;
 class StatusBar;
 class ToolBar;
+class TrayIcon;
 class VoiceControls;
 
 // MainWindow: the frame that holds the bars and the editor, and the owner of
@@ -48,6 +52,8 @@ public:
     void Destroy();
     // Shutdown's steps that release what start-up made.
     void ReleaseRecording();
+    void ReleaseHotkeys();
+    void ReleaseTrayIcon();
     void ReleaseSpeech();
     void ReleaseWindows();
 
@@ -71,6 +77,32 @@ public:
     EngineList *EngineListControl() const { return engineList_.get(); }
     RecordingControl *Recording() const { return recording_.get(); }
     CommandDispatcher *Dispatcher() const { return dispatcher_.get(); }
+    GlobalHotkeys *Hotkeys() const { return hotkeys_.get(); }
+    TrayIcon *Tray() const { return tray_.get(); }
+    CompactPanelButton *PanelButton() const { return panelButton_; }
+    CompactPanel *Panel() const { return panel_.get(); }
+
+    // The global hotkeys from the six copies in AppState. The options dialog
+    // suspends them while it is open and applies the values it shows (id
+    // order, 994 first), which become the copies.
+    void RegisterHotkeys();
+    void SuspendHotkeys();
+    void ApplyHotkeys(const GlobalHotkeys::Values &values);
+
+    // AddTrayIcon: the icon shown and "ShowWindow" 0. Command 28 removes it.
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    // Hotkey 998, and what the window manager's minimize comes to: into the
+    // tray with MinimizeToTray and a notification area to hold the icon,
+    // otherwise a normal minimize that writes nothing.
+    void MinimizeWindow();
+    // The caption button: the window hides behind the compact panel and
+    // comes back when the panel is closed.
+    void OpenCompactPanel();
+
+    // Out of the tray the window comes back as it was before it was
+    // minimized into it.
+    void setVisible(bool visible) override;
 
     // The private messages.
     void UpdatePosition();                      // UM_UPDATE_POSITION
@@ -94,11 +126,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     QMenu *createPopupMenu() override;
 
 private:
     void CreateToolBar();
     void CreateEditor();
+    void HideIntoTray();
 
     EngineSelection::EnumeratorFactory modes_;
     DocumentState document_;
@@ -114,6 +148,7 @@ private:
     MediaBar *mediaBar_ = nullptr;
     QMenu *contextMenu_ = nullptr;
     QMenu *trayMenu_ = nullptr;
+    CompactPanelButton *panelButton_ = nullptr;   // a child of the menu bar
 
     std::unique_ptr<VoiceControls> voice_;
     std::unique_ptr<DocumentFiles> files_;
@@ -123,5 +158,11 @@ private:
     std::unique_ptr<EngineList> engineList_;
     std::unique_ptr<RecordingControl> recording_;
     std::unique_ptr<CommandDispatcher> dispatcher_;
+    std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<GlobalHotkeys> hotkeys_;
+    std::unique_ptr<CompactPanel> panel_;   // a window of its own, without a parent
     bool destroyed_ = false;
+    // Hidden into the tray straight from minimized: the minimized state goes
+    // when the window is shown again, since on X11 clearing it maps the window.
+    bool hiddenMinimized_ = false;
 };

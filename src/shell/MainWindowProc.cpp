@@ -241,6 +241,7 @@ void CommandDispatcher::AddWindow()
             Set<Setting::ShowWindow>(9);
         }
         LayoutWindows(w_);
+        w_.RemoveTrayIcon();
         w_.raise();
         w_.activateWindow();
     });

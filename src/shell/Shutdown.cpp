@@ -9,8 +9,12 @@ void Shutdown(MainWindow &window)
     Send(Command::StopReading);
     // The recorder, its capture stopped first, and the stopwatch.
     window.ReleaseRecording();
+    // The global hotkeys are given back.
+    window.ReleaseHotkeys();
     // The window placement, at every exit.
     SaveWindowPlacement(window);
+    // The tray icon goes, whether or not it was shown.
+    window.ReleaseTrayIcon();
     // Speech stops and its engine objects go.
     window.ReleaseSpeech();
     // The bars, the menus and the editor.

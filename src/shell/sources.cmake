@@ -9,6 +9,7 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CompactPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CompactPanelButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorWiring.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HotkeyActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceMessages.cpp
@@ -36,4 +37,5 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ToolTipText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayIcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowStateChange.cpp
 )
