@@ -234,6 +234,9 @@ void CommandDispatcher::AddWindow()
 {
     On(Command::ShowWindow, [this] {
         if (AppState.MinimizeToTray) {
+            // Minimized normally, for want of a notification area, it comes back too.
+            if (w_.isMinimized())
+                w_.setWindowState(w_.windowState() & ~Qt::WindowMinimized);
             w_.show();
             Set<Setting::ShowWindow>(5);
         } else {

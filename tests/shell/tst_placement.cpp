@@ -1,5 +1,6 @@
 #include "core/SettingsStore.h"
 #include "shell/WindowPlacement.h"
+#include "shell/WindowStateChange.h"
 #include "support/TestHome.h"
 
 #include <QMainWindow>
@@ -83,6 +84,36 @@ private slots:
         QMainWindow w2;
         QCOMPARE(RestoreWindowPlacement(w2, false), 5);
         QVERIFY(w2.isVisible());
+    }
+
+    // What a state change the window manager (or the program) makes writes
+    // to "ShowWindow"; -1 is nothing.
+    void stateChangesWriteShowWindow_data()
+    {
+        QTest::addColumn<Qt::WindowStates>("before");
+        QTest::addColumn<Qt::WindowStates>("now");
+        QTest::addColumn<int>("showCmd");
+        QTest::addColumn<bool>("minimized");
+        const Qt::WindowStates normal = Qt::WindowNoState, max = Qt::WindowMaximized, min = Qt::WindowMinimized;
+        QTest::newRow("maximized") << normal << max << 3 << false;
+        QTest::newRow("restored from maximized") << max << normal << 9 << false;
+        QTest::newRow("restored from minimized") << min << normal << 9 << false;
+        QTest::newRow("minimized") << normal << min << -1 << true;
+        QTest::newRow("minimized from maximized") << max << (max | min) << -1 << true;
+        QTest::newRow("back to maximized") << (max | min) << max << -1 << false;
+        QTest::newRow("restored from minimized maximized") << (max | min) << normal << 9 << false;
+        QTest::newRow("maximized from minimized") << min << max << 3 << false;
+        QTest::newRow("only active") << normal << Qt::WindowStates(Qt::WindowActive) << -1 << false;
+        QTest::newRow("full screen") << normal << Qt::WindowStates(Qt::WindowFullScreen) << -1 << false;
+    }
+    void stateChangesWriteShowWindow()
+    {
+        QFETCH(Qt::WindowStates, before);
+        QFETCH(Qt::WindowStates, now);
+        QFETCH(int, showCmd);
+        QFETCH(bool, minimized);
+        QCOMPARE(ShowWindowForStateChange(before, now).value_or(-1), showCmd);
+        QCOMPARE(IsNewlyMinimized(before, now), minimized);
     }
 };
 

@@ -1,9 +1,8 @@
 #include "shell/TrayIcon.h"
+#include "support/Desktop.h"
 
 #include <QApplication>
 #include <QMenu>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QtTest>
 
@@ -12,47 +11,10 @@
 class TestTrayIcon : public QObject {
     Q_OBJECT
 
-    QProcess host_;
+    TrayHost host_;
     QMenu *menu_ = nullptr;
     int doubleClicks_ = 0;
     std::unique_ptr<TrayIcon> tray_;
-
-    static bool Run(const QString &program, const QStringList &args)
-    {
-        return QProcess::execute(program, args) == 0;
-    }
-
-    // The icon's window: the one top-level widget that is not ours.
-    static QWidget *IconWindow()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->inherits("QSystemTrayIconSys") && w->isVisible())
-                return w;
-        return nullptr;
-    }
-
-    // Where the icon's window is on the screen, from the X server (it lives
-    // inside the host's window).
-    static QPoint CentreOnScreen(QWidget *w)
-    {
-        QProcess info;
-        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(w->winId())});
-        info.waitForFinished();
-        const QString out = QString::fromLatin1(info.readAllStandardOutput());
-        auto field = [&out](const char *name) {
-            const QRegularExpressionMatch m =
-                QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name))).match(out);
-            return m.hasMatch() ? m.captured(1).toInt() : -1;
-        };
-        return {field("Absolute upper-left X") + field("Width") / 2, field("Absolute upper-left Y") + field("Height") / 2};
-    }
-
-    static bool Click(QPoint at, int button, int times)
-    {
-        return Run(QStringLiteral("xdotool"),
-                   {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat",
-                    QString::number(times), "--delay", "60", QString::number(button)});
-    }
 
 private slots:
     void initTestCase()
@@ -61,10 +23,8 @@ private slots:
             QSKIP("needs an X server");
         // No notification area yet: a window hidden into it could not come back.
         QVERIFY(!TrayIcon::IsSystemTrayAvailable());
-        host_.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "left", "--widthtype", "pixel", "--width",
-                                               "120", "--height", "32", "--SetDockType", "false"});
-        QVERIFY(host_.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(TrayIcon::IsSystemTrayAvailable(), 10000);
+        QVERIFY(host_.Start());
+        QVERIFY(TrayIcon::IsSystemTrayAvailable());
         menu_ = new QMenu;
         menu_->addAction(QStringLiteral("Показать окно"));
     }
@@ -72,8 +32,7 @@ private slots:
     {
         tray_.reset();
         delete menu_;
-        host_.kill();
-        host_.waitForFinished();
+        host_.Stop();
     }
     void init()
     {
@@ -93,26 +52,24 @@ private slots:
         QVERIFY(!tray_->Icon()->icon().isNull());
         tray_->AddTrayIcon();
         QVERIFY(tray_->IsShown());
-        QTRY_VERIFY(IconWindow());
+        QTRY_VERIFY(TrayHost::IconWindow());
         tray_->RemoveTrayIcon();
         QVERIFY(!tray_->IsShown());
-        QTRY_VERIFY(!IconWindow());
+        QTRY_VERIFY(!TrayHost::IconWindow());
     }
 
     void aDoubleClickActsAndASingleOneDoesNot()
     {
         tray_->AddTrayIcon();
-        QTRY_VERIFY(IconWindow());
-        QWidget *icon = IconWindow();
-        QTRY_VERIFY(CentreOnScreen(icon).y() > 0 && CentreOnScreen(icon).y() < 32);
-        const QPoint at = CentreOnScreen(icon);
+        const QPoint at = TrayHost::SettledIconCentre();
+        QVERIFY(!at.isNull());
 
-        QVERIFY(Click(at, 1, 1));
+        QVERIFY(ClickAt(at, 1, 1));
         // Longer than a double click may take.
         QTest::qWait(QApplication::doubleClickInterval() + 300);
         QCOMPARE(doubleClicks_, 0);
 
-        QVERIFY(Click(at, 1, 2));
+        QVERIFY(ClickAt(at, 1, 2));
         QTRY_COMPARE(doubleClicks_, 1);
         QTest::qWait(QApplication::doubleClickInterval() + 300);
         QCOMPARE(doubleClicks_, 1);
@@ -121,8 +78,9 @@ private slots:
     void theRightButtonOpensTheMenu()
     {
         tray_->AddTrayIcon();
-        QTRY_VERIFY(IconWindow());
-        QVERIFY(Click(CentreOnScreen(IconWindow()), 3, 1));
+        const QPoint at = TrayHost::SettledIconCentre();
+        QVERIFY(!at.isNull());
+        QVERIFY(ClickAt(at, 3, 1));
         QTRY_VERIFY(menu_->isVisible());
         menu_->hide();
         QCOMPARE(doubleClicks_, 0);
@@ -131,9 +89,9 @@ private slots:
     void destroyingRemovesTheIcon()
     {
         tray_->AddTrayIcon();
-        QTRY_VERIFY(IconWindow());
+        QTRY_VERIFY(TrayHost::IconWindow());
         tray_.reset();
-        QTRY_VERIFY(!IconWindow());
+        QTRY_VERIFY(!TrayHost::IconWindow());
     }
 };
 

@@ -1,10 +1,11 @@
-# ondravelix_add_test(<name> SOURCES ... [LABELS ...] [WRAPPER <script>] [ENV ...] [LIBS ...])
+# ondravelix_add_test(<name> SOURCES ... [LABELS ...] [WRAPPER <script>...] [ENV ...] [LIBS ...])
 # One Qt Test program per unit. A test links the floor of its folder
 # (tests/editor → ondravelix_editor) and whatever LIBS adds. Every test gets
 # its own settings and runtime directories under the build tree, so a user's
-# real settings are never touched.
+# real settings are never touched. Several wrappers nest, the first outermost
+# (WRAPPER scripts/with-pulse scripts/with-xvfb).
 function(ondravelix_add_test name)
-  cmake_parse_arguments(T "" "WRAPPER;TIMEOUT" "SOURCES;LABELS;ENV;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LABELS;ENV;LIBS;WRAPPER" ${ARGN})
   get_filename_component(floor ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   add_executable(${name} ${T_SOURCES})
   # The program's icons and images, as the program itself has them.
@@ -12,11 +13,11 @@ function(ondravelix_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   ondravelix_warnings(${name})
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
-  if(T_WRAPPER)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/${T_WRAPPER} $<TARGET_FILE:${name}>)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-  endif()
+  set(wrappers "")
+  foreach(script IN LISTS T_WRAPPER)
+    list(APPEND wrappers ${PROJECT_SOURCE_DIR}/${script})
+  endforeach()
+  add_test(NAME ${name} COMMAND ${wrappers} $<TARGET_FILE:${name}>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
