@@ -9,8 +9,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QSysInfo>
 #include <QTimer>
 #include <QUrl>
@@ -58,6 +61,55 @@ QSize Units(const QWidget *w, int x, int y)
     return {(x * average + 2) / 4, (y * fm.height() + 4) / 8};
 }
 
+// A link that the keyboard reaches too: Tab gives it the focus (shown by a
+// focus frame), Enter or Space opens it.
+class LinkLabel : public QLabel {
+public:
+    LinkLabel(const QString &text, std::function<void()> open, QWidget *parent)
+        : QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()), parent), open_(std::move(open))
+    {
+        setTextFormat(Qt::RichText);
+        setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(text);
+        setContentsMargins(2, 1, 2, 1);
+        connect(this, &QLabel::linkActivated, this, [this] { open_(); });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (event->modifiers() & ~Qt::KeypadModifier)
+                break;
+            open_();
+            return;
+        default:
+            break;
+        }
+        QLabel::keyPressEvent(event);
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.backgroundColor = palette().color(QPalette::Window);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    }
+
+private:
+    std::function<void()> open_;
+};
+
 QLabel *Centred(const QString &text)
 {
     auto *l = new QLabel(text);
@@ -84,14 +136,7 @@ QString AboutDialog::MailAddress()
 
 QLabel *AboutDialog::MakeLink(const QString &text, std::function<void()> open)
 {
-    auto *l = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()), this);
-    l->setTextFormat(Qt::RichText);
-    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    l->setFocusPolicy(Qt::StrongFocus);
-    l->setCursor(Qt::PointingHandCursor);
-    l->setToolTip(text);
-    connect(l, &QLabel::linkActivated, this, [open = std::move(open)] { open(); });
-    return l;
+    return new LinkLabel(text, std::move(open), this);
 }
 
 AboutDialog::AboutDialog(QWidget *parent, std::function<QString()> memInfo)
