@@ -143,6 +143,7 @@ AboutDialog::AboutDialog(QWidget *parent, std::function<QString()> memInfo)
     : QDialog(parent), memInfo_(memInfo ? std::move(memInfo) : std::function<QString()>(SystemMemInfo))
 {
     setWindowTitle(QStringLiteral("О программе..."));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     picture_ = new QLabel(this);
@@ -163,10 +164,11 @@ AboutDialog::AboutDialog(QWidget *parent, std::function<QString()> memInfo)
     });
     auto *links = new QGridLayout;
     links->addWidget(new QLabel(QStringLiteral("Страница:")), 0, 0);
-    links->addWidget(home_, 0, 1);
-    links->addWidget(docs_, 1, 1);
+    // Each link as wide as its text, so that its focus frame fits it.
+    links->addWidget(home_, 0, 1, Qt::AlignLeft);
+    links->addWidget(docs_, 1, 1, Qt::AlignLeft);
     links->addWidget(new QLabel(QStringLiteral("E-mail:")), 2, 0);
-    links->addWidget(mail_, 2, 1);
+    links->addWidget(mail_, 2, 1, Qt::AlignLeft);
     links->setColumnStretch(1, 1);
 
     auto *heading = new QVBoxLayout;
@@ -217,6 +219,7 @@ AboutDialog::AboutDialog(QWidget *parent, std::function<QString()> memInfo)
     buttons->addStretch();
 
     auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(top);
     layout->addWidget(description);
     layout->addWidget(frame);
