@@ -67,7 +67,7 @@ QString RecentFiles::PathAt(int k)
 
 bool RecentFiles::Recordable(const QString &path)
 {
-    // A "$" in the path keeps it out, as it always has.
+    // A path with "$" is never listed.
     if (path.contains(QLatin1Char('$')))
         return false;
     // A longer path does not fit its value and would read back as a free slot.
@@ -77,11 +77,6 @@ bool RecentFiles::Recordable(const QString &path)
     // SSHFS and other FUSE network mounts), a RAM file system (tmpfs, ramfs)
     // or removable media (mounted under /media or /run/media).
     return MountKindOf(path) == MountKind::Fixed;
-}
-
-bool RecentFiles::SameFile(const QString &a, const QString &b)
-{
-    return Identity(a) == Identity(b);
 }
 
 void RecentFiles::AddRecentFile(const QString &path, bool restoreCaret)

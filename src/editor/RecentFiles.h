@@ -39,8 +39,6 @@ public:
     static QString PathAt(int k);
     // Whether a file may enter the list at all.
     static bool Recordable(const QString &path);
-    // Whether two paths name the same file.
-    static bool SameFile(const QString &a, const QString &b);
 
 private:
     Hooks hooks_;

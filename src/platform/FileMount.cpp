@@ -59,6 +59,7 @@ constexpr QLatin1StringView NetworkTypes[] = {
     QLatin1StringView("smb3"),  QLatin1StringView("smbfs"), QLatin1StringView("ncpfs"),
     QLatin1StringView("coda"),  QLatin1StringView("afs"),  QLatin1StringView("9p"),
     QLatin1StringView("ceph"),  QLatin1StringView("glusterfs"), QLatin1StringView("lustre"),
+    QLatin1StringView("davfs"),
 };
 
 template <std::size_t N>
