@@ -4,7 +4,9 @@ target_sources(ondravelix_editor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EditorControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorSetup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineEnds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlaceCaret.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlainView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecentFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RichView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetEncoding.cpp
 )
