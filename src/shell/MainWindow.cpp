@@ -7,6 +7,8 @@
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
+#include "editor/PlaceCaret.h"
+#include "editor/RecentFiles.h"
 #include "encodings/CodePageNames.h"
 #include "platform/ProcessPriority.h"
 #include "platform/x11/KeyboardLayout.h"
@@ -22,6 +24,8 @@
 #include "shell/MenuBuilder.h"
 #include "shell/MenuLayout.h"
 #include "shell/MenuStates.h"
+#include "shell/RecentFileKeys.h"
+#include "shell/RecentItems.h"
 #include "shell/SettingsCopies.h"
 #include "shell/ShowBar.h"
 #include "shell/Shutdown.h"
@@ -86,6 +90,10 @@ bool MainWindow::CreateWindows()
     contextMenu_ = BuildPopupMenu(ContextMenuLayout(), this);
     trayMenu_ = BuildPopupMenu(TrayMenuLayout(), this);
     ConnectMenuStates(*this);
+    // The recent files as the settings hold them, again whenever "&Файл" opens.
+    ConnectRecentItems(MainMenuPopup(menuBar(), 0));
+    RefreshRecentItems(menuBar());
+    AddRecentFileKeys(*this);
     return true;
 }
 
@@ -121,6 +129,20 @@ void MainWindow::CreateEditor()
 {
     editor_ = ::CreateEditor(this, document_);
     files_ = std::make_unique<DocumentFiles>(*editor_, document_, *this);
+    RecentFiles::Hooks hooks;
+    hooks.loadDocument = [this](const QString &path, std::uint32_t format) {
+        // A document reading stops before its text goes; a clipboard reading goes on.
+        if (AppState.Speaking && !AppState.ReadingClipboard)
+            Send(Command::StopReading);
+        const bool loaded = files_->LoadDocument(path, format);
+        editor_->PostUpdatePosition();
+        return loaded;
+    };
+    hooks.placeCaret = [this](int position) { PlaceCaret(*editor_, position); };
+    hooks.listChanged = [this] { RefreshRecentItems(menuBar()); };
+    hooks.saveCaretPos = [] { return AppState.SaveCaretPos; };
+    recent_ = std::make_unique<RecentFiles>(std::move(hooks));
+    files_->SetRecentFiles(recent_.get());
     reading_ = std::make_unique<ReadingAloud>(*editor_, document_, speech_, *this);
     ConnectEditor(*this);
     // The title, the code-page part and the menus' marks follow the document.
@@ -199,6 +221,7 @@ void MainWindow::ReleaseWindows()
     release(trayMenu_);
     reading_.reset();
     files_.reset();
+    recent_.reset();
     release(editor_);
 }
 

@@ -18,6 +18,7 @@ class QComboBox;
 class QDockWidget;
 class QMenu;
 class ReadingAloud;
+class RecentFiles;
 class RecordingControl;
 class MediaBar;
 class StatusBar;
@@ -64,6 +65,7 @@ public:
     QMenu *TrayMenu() const { return trayMenu_; }
     const QFont &UiFont() const { return uiFont_; }
     DocumentFiles *Files() const { return files_.get(); }
+    RecentFiles *Recent() const { return recent_.get(); }
     ReadingAloud *Reading() const { return reading_.get(); }
     InterfaceSpeech *Speaking() const { return interfaceSpeech_.get(); }
     VoiceControls *Voice() const { return voice_.get(); }
@@ -117,6 +119,7 @@ private:
 
     std::unique_ptr<VoiceControls> voice_;
     std::unique_ptr<DocumentFiles> files_;
+    std::unique_ptr<RecentFiles> recent_;
     std::unique_ptr<ReadingAloud> reading_;
     std::unique_ptr<InterfaceSpeech> interfaceSpeech_;
     std::unique_ptr<EngineSelection> engines_;

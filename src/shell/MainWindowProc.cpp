@@ -2,12 +2,14 @@
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "core/SettingsCatalogue.h"
+#include "dialogs/AboutDialog.h"
 #include "dialogs/EditDictionary.h"
 #include "dialogs/FontDialog.h"
 #include "editor/DisplayFont.h"
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
+#include "editor/RecentFiles.h"
 #include "editor/SetEncoding.h"
 #include "reading/EngineList.h"
 #include "reading/ReadingAloud.h"
@@ -146,6 +148,12 @@ void CommandDispatcher::AddDocuments()
         });
     }
     On(Command::EditDictionary, [this] { EditDictionary(w_.DialogParent()); });
+    for (int k = 0; k < 10; ++k) {
+        On(RecentFileCommand(k), [this, k] {
+            if (DocumentFiles *f = w_.Files(); f && w_.Recent() && f->QuerySaveChanges())
+                w_.Recent()->OpenRecentFile(k);
+        });
+    }
 }
 
 void CommandDispatcher::AddReading()
@@ -223,6 +231,7 @@ void CommandDispatcher::AddView()
         ShowBar(w_, AppState.StatusBarVisible, Command::ToggleStatusBar, w_.StatusBarWindow());
         Set<Setting::StatusBar>(AppState.StatusBarVisible ? 1 : 0);
     });
+    On(Command::About, [this] { AboutDialog(w_.DialogParent()).exec(); });
     On(Command::Help, [this] {
         // The tool bar's customise dialog.
         if (ToolBar *bar = w_.ToolBarWindow())

@@ -25,8 +25,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QtTest>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -81,10 +83,8 @@ private slots:
     void everyPlacedCommandHasAnAction()
     {
         QFETCH(int, number);
-        // Still to be built: find and replace, options, about, go to line,
-        // recoding, the recent files.
-        static const std::set<int> pending = {13, 14, 22, 25, 26, 63, 65, 66, 67,
-                                              900, 901, 902, 903, 904, 905, 906, 907, 908, 909};
+        // Still to be built: find and replace, options, go to line, recoding.
+        static const std::set<int> pending = {13, 14, 22, 26, 63, 65, 66, 67};
         if (pending.count(number))
             QEXPECT_FAIL("", "not built yet", Continue);
         QVERIFY(window->Dispatcher()->Handles(CommandOf(number)));
@@ -373,6 +373,34 @@ private slots:
         Send(CommandOf(60));
         QVERIFY(!window->MediaBarHost()->isVisible());
         QTRY_COMPARE(editor->width(), window->width());
+    }
+
+    // "О программе..." comes up modal over the window; Esc closes it.
+    void aboutBoxIsModalOverTheWindow()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        struct Seen {
+            QString title;
+            QWidget *parent = nullptr;
+            bool modal = false;
+        };
+        // Shared, so that a box that never came leaves nothing dangling.
+        auto seen = std::make_shared<Seen>();
+        QTimer::singleShot(0, this, [seen] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            QWidget *box = QApplication::activeModalWidget();
+            seen->title = box->windowTitle();
+            seen->parent = box->parentWidget();
+            seen->modal = box->isModal() && box->isVisible();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        Send(Command::About);
+        QCOMPARE(seen->title, QStringLiteral("О программе..."));
+        QCOMPARE(seen->parent, window);
+        QVERIFY(seen->modal);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(window->isVisible());
     }
 
     void escapeClosesOnlyWithEscapeExit()
