@@ -58,21 +58,11 @@ class TestRecentFiles : public QObject {
 
     QString Path(const QString &name) const { return dir + QLatin1Char('/') + name; }
 
-    // LoadDocument as the program has it: every successful load is recorded.
-    bool Load(const QString &path, std::uint32_t format)
-    {
-        if (!f.files->LoadDocument(path, format))
-            return false;
-        recent->AddRecentFile(path, true);
-        return true;
-    }
+    // Every successful load records the file.
+    bool Load(const QString &path, std::uint32_t format) { return f.files->LoadDocument(path, format); }
 
     // Leaving the document: QuerySaveChanges stores its caret.
-    void Leave()
-    {
-        if (f.document.CurrentFile() != NonameFile)
-            recent->RememberCaret(f.document.CurrentFile(), f.Editor().TextCursor().selectionStart());
-    }
+    void Leave() { QVERIFY(f.files->QuerySaveChanges()); }
 
     static void MakeFile(const QString &path)
     {
@@ -158,10 +148,12 @@ private slots:
         hooks.listChanged = [this] { ++changes; };
         hooks.saveCaretPos = [this] { return saveCaret; };
         recent = std::make_unique<RecentFiles>(hooks);
+        f.files->SetRecentFiles(recent.get());
     }
 
     void cleanup()
     {
+        f.files->SetRecentFiles(nullptr);
         recent.reset();
         f.TearDown();
         const QDir shm(QStringLiteral("/dev/shm"));

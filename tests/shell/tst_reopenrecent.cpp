@@ -37,6 +37,13 @@ class TestReopenRecent : public QObject {
         QCOMPARE(window->Document().CurrentFile(), path);
     }
 
+    // A new file of the test's folder, opened as above.
+    void OpenNew(const QString &name, const QByteArray &bytes)
+    {
+        QVERIFY(WriteBytes(Path(name), bytes));
+        Open(Path(name));
+    }
+
     QAction *Item(int k) const
     {
         const QList<QAction *> found = FindCommandActions(window->menuBar(), RecentFileCommand(k));
@@ -180,10 +187,8 @@ private slots:
     // Cancel keeps the document, and still its caret is kept for later.
     void cancelKeepsTheDocumentAndItsCaret()
     {
-        QVERIFY(WriteBytes(Path(QStringLiteral("a.txt")), "first\r\nsecond\r\n"));
-        QVERIFY(WriteBytes(Path(QStringLiteral("b.txt")), "third\r\n"));
-        Open(Path(QStringLiteral("a.txt")));
-        Open(Path(QStringLiteral("b.txt")));
+        OpenNew(QStringLiteral("a.txt"), "first\r\nsecond\r\n");
+        OpenNew(QStringLiteral("b.txt"), "third\r\n");
         window->Editor()->TypeText(QStringLiteral("x"));
         window->answer = PromptAnswer::Cancel;
         Send(RecentFileCommand(1));
@@ -197,10 +202,8 @@ private slots:
     // The file went away: the document on screen stays, the slot is freed.
     void failedReopenLeavesTheDocument()
     {
-        QVERIFY(WriteBytes(Path(QStringLiteral("gone.txt")), "soon gone\r\n"));
-        QVERIFY(WriteBytes(Path(QStringLiteral("kept.txt")), "still here\r\n"));
-        Open(Path(QStringLiteral("gone.txt")));
-        Open(Path(QStringLiteral("kept.txt")));
+        OpenNew(QStringLiteral("gone.txt"), "soon gone\r\n");
+        OpenNew(QStringLiteral("kept.txt"), "still here\r\n");
         QTextCursor c = window->Editor()->TextCursor();
         c.setPosition(3);
         window->Editor()->SetTextCursor(c);
@@ -229,10 +232,8 @@ private slots:
     void keypadDigitsOpenNothing()
     {
         QFETCH(bool, inEditor);
-        QVERIFY(WriteBytes(Path(QStringLiteral("a.txt")), "a\r\n"));
-        QVERIFY(WriteBytes(Path(QStringLiteral("b.txt")), "b\r\n"));
-        Open(Path(QStringLiteral("a.txt")));
-        Open(Path(QStringLiteral("b.txt")));
+        OpenNew(QStringLiteral("a.txt"), "a\r\n");
+        OpenNew(QStringLiteral("b.txt"), "b\r\n");
         ShowWindow();
         QWidget *target = window->EngineListWindow();
         if (inEditor) {
@@ -254,8 +255,7 @@ private slots:
     // Only the recent files act from outside the editor: Ctrl+N there does not.
     void otherKeysStayInTheEditor()
     {
-        QVERIFY(WriteBytes(Path(QStringLiteral("a.txt")), "a\r\n"));
-        Open(Path(QStringLiteral("a.txt")));
+        OpenNew(QStringLiteral("a.txt"), "a\r\n");
         ShowWindow();
         QComboBox *engines = window->EngineListWindow();
         engines->setFocus();
