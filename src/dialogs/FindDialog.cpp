@@ -49,6 +49,7 @@ FindDialog::FindDialog(QWidget *parent, bool replaceMode, const FindFlags &flags
 {
     setWindowTitle(replaceMode ? QStringLiteral("Поиск и замена текста...") : QStringLiteral("Поиск текста..."));
     setModal(false);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto *searchLabel = new QLabel(QStringLiteral("Найти:"), this);
     searchBox_ = HistoryBox(this, searchLabel->text(), ReadFindHistory(FindHistoryPrefix));
@@ -101,6 +102,7 @@ FindDialog::FindDialog(QWidget *parent, bool replaceMode, const FindFlags &flags
     auto *all = new QHBoxLayout(this);
     all->addLayout(left, 1);
     all->addLayout(buttons);
+    all->setSizeConstraint(QLayout::SetFixedSize);
 
     replaceLabel_->setVisible(replaceMode);
     replaceBox_->setVisible(replaceMode);
@@ -127,9 +129,6 @@ FindDialog::FindDialog(QWidget *parent, bool replaceMode, const FindFlags &flags
     connect(replaceAll_, &QPushButton::clicked, this, [this] { Choose(Action::ReplaceAll); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
-    // At least the dialog's size in dialog units, 242 x 70.
-    const QFontMetrics metrics = fontMetrics();
-    setMinimumWidth(242 * metrics.averageCharWidth() / 4);
     adjustSize();
     searchBox_->setFocus();
     searchBox_->lineEdit()->selectAll();
@@ -159,7 +158,10 @@ void FindDialog::CentreOver(const QWidget *window)
 {
     if (!window)
         return;
+    ensurePolished();   // the size it is shown with
+    adjustSize();
+    // Until it is shown the dialog has no frame yet: it gets one like the window's.
     const QRect outer = window->frameGeometry();
-    const QSize own = frameGeometry().size();
+    const QSize own = isVisible() ? frameGeometry().size() : size() + (outer.size() - window->size());
     move(outer.x() + (outer.width() - own.width()) / 2, outer.y() + (outer.height() - own.height()) / 2);
 }

@@ -13,6 +13,7 @@
 GoToLineDialog::GoToLineDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Переход на строку..."));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *label = new QLabel(QStringLiteral("Перейти на строку"), this);
     box_ = new QLineEdit(this);
     box_->setMaxLength(30);
@@ -35,8 +36,7 @@ GoToLineDialog::GoToLineDialog(QWidget *parent) : QDialog(parent)
     auto *all = new QVBoxLayout(this);
     all->addLayout(row);
     all->addWidget(buttons);
-    // At least the dialog's width in dialog units, 190.
-    setMinimumWidth(190 * fontMetrics().averageCharWidth() / 4);
+    all->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     box_->setFocus();
 }
