@@ -180,7 +180,7 @@ private slots:
             cursor.insertText(QString(text.at(p)));
         }
         QCOMPARE(document.toPlainText(), text);
-        for (const QString pattern : {QStringLiteral("абв"), QStringLiteral("гга"), QStringLiteral("а б"),
+        for (const QString &pattern : {QStringLiteral("абв"), QStringLiteral("гга"), QStringLiteral("а б"),
                                       QStringLiteral("вввв"), QStringLiteral("а"), QStringLiteral("бвгабвг")}) {
             const std::vector<int> want = Naive(text, pattern);
             const TextSearch s(pattern, Plain(Win1251, Win1251), SearchOptions {false, true});
