@@ -16,7 +16,14 @@ FindReplace::FindReplace(EditorControl &editor, QWidget *parent, std::function<E
 {
 }
 
-FindReplace::~FindReplace() { delete dialog_.data(); }
+FindReplace::~FindReplace()
+{
+    // An open dialog goes without being closed: nothing of it is acted on.
+    if (dialog_) {
+        dialog_->disconnect(this);
+        delete dialog_.data();
+    }
+}
 
 SearchTarget FindReplace::Target() const
 {
@@ -137,13 +144,17 @@ void FindReplace::ReplaceSelectedMatch()
 {
     QTextCursor c = editor_.TextCursor();
     const int start = c.selectionStart();
+    const int length = editor_.Document()->characterCount() - 1;
     const TextSearch search = MakeSearch(searchText_);
+    const QString replacement = TextSearch::ToDocumentCharacters(replaceText_, Target());
     if (editor_.IsReadOnly() || !search.IsMatchAt(*editor_.Document(), start, c.selectionEnd() - start)) {
-        const int length = editor_.Document()->characterCount() - 1;
         SearchFrom(flags_.FindWholeText ? (flags_.FindUp ? length : 0) : start);
         return;
     }
-    const QString replacement = TextSearch::ToDocumentCharacters(replaceText_, Target());
+    // As with typing, a text that would outgrow the limit is left as it is.
+    const qint64 limit = editor_.TextLimit();
+    if (limit > 0 && length - (c.selectionEnd() - start) + replacement.size() > limit)
+        return;
     c.beginEditBlock();
     c.insertText(replacement);
     c.endEditBlock();
@@ -160,7 +171,8 @@ void FindReplace::ReplaceEveryMatch()
         return;
     const int start = flags_.FindWholeText ? 0 : editor_.TextCursor().selectionStart();
     const ReplaceAllResult done = ReplaceAll(*editor_.Document(), MakeSearch(searchText_), start,
-                                             TextSearch::ToDocumentCharacters(replaceText_, Target()));
+                                             TextSearch::ToDocumentCharacters(replaceText_, Target()),
+                                             editor_.TextLimit());
     Collapse(done.count > 0 ? done.end : start);
     editor_.PostUpdatePosition();
     if (activityText_)

@@ -5,13 +5,17 @@
 #include <QTextDocument>
 
 ReplaceAllResult ReplaceAll(QTextDocument &document, const TextSearch &search, int from,
-                            const QString &replacement)
+                            const QString &replacement, qint64 limit)
 {
-    const std::vector<int> matches = search.FindAll(document, from, document.characterCount() - 1);
+    const int length = document.characterCount() - 1;
+    const std::vector<int> matches = search.FindAll(document, from, length);
     ReplaceAllResult result;
     if (matches.empty())
         return result;
     const int m = search.Length();
+    const qint64 after = length + qint64(matches.size()) * (replacement.size() - m);
+    if (limit > 0 && after > limit)
+        return result;
     // From the last match back, so that the positions found stay true.
     QTextCursor cursor(&document);
     cursor.beginEditBlock();

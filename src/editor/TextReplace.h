@@ -12,5 +12,7 @@ struct ReplaceAllResult {
 // Replaces every match of search from position from to the end of the
 // document with replacement (document characters) as one undo step. Nothing
 // else of the document changes; the views lay the text out once, afterwards.
+// When the document would grow past limit characters (0 or less: no limit),
+// nothing is replaced, as a paste that does not fit is refused whole.
 ReplaceAllResult ReplaceAll(QTextDocument &document, const TextSearch &search, int from,
-                            const QString &replacement);
+                            const QString &replacement, qint64 limit = 0);

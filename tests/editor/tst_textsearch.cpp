@@ -1,3 +1,4 @@
+#include "editor/TextReplace.h"
 #include "editor/TextSearch.h"
 #include "editor/WordAtCaret.h"
 #include "encodings/CodePages.h"
@@ -219,6 +220,33 @@ private slots:
         QTextDocument document;
         document.setPlainText(text);
         QCOMPARE(WordAtCaret(document, caret), word);
+    }
+
+    // Every match or none: a replacement that would outgrow the text limit
+    // leaves the document and its undo history untouched.
+    void replaceAllKeepsToTheTextLimit_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("result");
+        const QString text = QStringLiteral("кот и кот");   // 9 characters, 11 after
+        QTest::newRow("no limit") << qint64(0) << QStringLiteral("коты и коты");
+        QTest::newRow("exactly at the limit") << qint64(11) << QStringLiteral("коты и коты");
+        QTest::newRow("one past it") << qint64(10) << text;
+    }
+    void replaceAllKeepsToTheTextLimit()
+    {
+        QFETCH(qint64, limit);
+        QFETCH(QString, result);
+        QTextDocument document;
+        SetPlain(document, QStringLiteral("кот и кот"), Dos866, Dos866);
+        const TextSearch s(QStringLiteral("кот"), Plain(Dos866, Dos866), SearchOptions {});
+        const QString replacement = TextSearch::ToDocumentCharacters(QStringLiteral("коты"), Plain(Dos866, Dos866));
+        const ReplaceAllResult done = ReplaceAll(document, s, 0, replacement, limit);
+        const bool replaced = result != QStringLiteral("кот и кот");
+        QCOMPARE(done.count, replaced ? 2 : 0);
+        QCOMPARE(done.end, replaced ? 11 : -1);
+        QCOMPARE(TextSearch::FromDocumentCharacters(document.toPlainText(), Plain(Dos866, Dos866)), result);
+        QCOMPARE(document.isUndoAvailable(), replaced);
     }
 };
 

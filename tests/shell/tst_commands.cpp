@@ -81,9 +81,8 @@ private slots:
     void everyPlacedCommandHasAnAction()
     {
         QFETCH(int, number);
-        // Still to be built: find and replace, options, about, go to line,
-        // recoding, the recent files.
-        static const std::set<int> pending = {13, 14, 22, 25, 26, 63, 65, 66, 67,
+        // Still to be built: options, about, recoding, the recent files.
+        static const std::set<int> pending = {22, 25, 65, 66, 67,
                                               900, 901, 902, 903, 904, 905, 906, 907, 908, 909};
         if (pending.count(number))
             QEXPECT_FAIL("", "not built yet", Continue);
@@ -141,6 +140,24 @@ private slots:
             }
     }
 
+    // The key a menu item shows reaches its command. The editor keeps Ctrl+A
+    // and Del for itself, and Esc is the escape key's own command.
+    void shownKeysReachTheirCommands()
+    {
+        const std::map<QString, int> elsewhere = {{"Ctrl+A", 0}, {"Del", 0}, {"Esc", 98}};
+        for (const CommandInfo &c : CommandTable()) {
+            const qsizetype tab = c.mainText.indexOf(QLatin1Char('\t'));
+            if (tab < 0)
+                continue;
+            const QString shown = c.mainText.mid(tab + 1).trimmed();
+            const QKeySequence keys = QKeySequence::fromString(shown, QKeySequence::PortableText);
+            QCOMPARE(keys.count(), 1);
+            const auto known = elsewhere.find(shown);
+            QCOMPARE(CommandNumber(AcceleratorCommand(keys[0])),
+                     known != elsewhere.end() ? known->second : CommandNumber(c.command));
+        }
+    }
+
     void keysMatchByPositionAndModifiers_data()
     {
         QTest::addColumn<int>("key");
@@ -153,6 +170,12 @@ private slots:
         QTest::newRow("Delete alone") << int(Qt::Key_Delete) << N << 0;
         QTest::newRow("Ctrl+Ч on a Russian layout") << 0x0427 << C << 1;
         QTest::newRow("Ctrl+Ы on a Russian layout") << 0x042B << C << 9;
+        // Replace has the key its menu item shows and the function key too.
+        QTest::newRow("Ctrl+R") << int(Qt::Key_R) << C << 14;
+        QTest::newRow("Ctrl+К on a Russian layout") << 0x041A << C << 14;
+        QTest::newRow("Ctrl+F7") << int(Qt::Key_F7) << C << 14;
+        QTest::newRow("F7 is find") << int(Qt::Key_F7) << N << 13;
+        QTest::newRow("Ctrl+Shift+R") << int(Qt::Key_R) << (C | S) << 0;
     }
     void keysMatchByPositionAndModifiers()
     {
