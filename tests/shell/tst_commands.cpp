@@ -151,10 +151,10 @@ private slots:
                 continue;
             const QString shown = c.mainText.mid(tab + 1).trimmed();
             const QKeySequence keys = QKeySequence::fromString(shown, QKeySequence::PortableText);
-            QCOMPARE(keys.count(), 1);
+            QVERIFY2(keys.count() == 1, qPrintable(c.mainText));
             const auto known = elsewhere.find(shown);
-            QCOMPARE(CommandNumber(AcceleratorCommand(keys[0])),
-                     known != elsewhere.end() ? known->second : CommandNumber(c.command));
+            const int expected = known != elsewhere.end() ? known->second : CommandNumber(c.command);
+            QVERIFY2(CommandNumber(AcceleratorCommand(keys[0])) == expected, qPrintable(c.mainText));
         }
     }
 
