@@ -16,14 +16,7 @@ FindReplace::FindReplace(EditorControl &editor, QWidget *parent, std::function<E
 {
 }
 
-FindReplace::~FindReplace()
-{
-    // An open dialog goes without being closed: nothing of it is acted on.
-    if (dialog_) {
-        dialog_->disconnect(this);
-        delete dialog_.data();
-    }
-}
+FindReplace::~FindReplace() { delete dialog_.data(); }
 
 SearchTarget FindReplace::Target() const
 {
