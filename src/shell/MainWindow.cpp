@@ -3,6 +3,7 @@
 #include "core/MainThread.h"
 #include "core/Settings.h"
 #include "dialogs/DocumentPrompts.h"
+#include "dialogs/FindReplace.h"
 #include "dialogs/PickColor.h"
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
@@ -144,6 +145,9 @@ void MainWindow::CreateEditor()
     recent_ = std::make_unique<RecentFiles>(std::move(hooks));
     files_->SetRecentFiles(recent_.get());
     reading_ = std::make_unique<ReadingAloud>(*editor_, document_, speech_, *this);
+    find_ = std::make_unique<FindReplace>(
+        *editor_, DialogParent(), [this] { return document_.CurrentEncoding(); },
+        [this](const QString &text) { SetStatusPart(StatusPart::Activity, text); });
     ConnectEditor(*this);
     // The title, the code-page part and the menus' marks follow the document.
     connect(&document_, &DocumentState::encodingChanged, this, [this](Encoding e) {
@@ -204,7 +208,8 @@ void MainWindow::ReleaseSpeech()
 void MainWindow::ReleaseWindows()
 {
     // The bars and their children in a fixed order, their images with them,
-    // then the context and the tray menu, then the editor.
+    // then the context and the tray menu, then the parts that work on the
+    // editor (an open find dialog goes with them), then the editor.
     engineList_.reset();
     auto release = [](auto *&widget) {
         delete widget;
@@ -219,6 +224,7 @@ void MainWindow::ReleaseWindows()
     release(mediaBarHost_);
     release(contextMenu_);
     release(trayMenu_);
+    find_.reset();
     reading_.reset();
     files_.reset();
     recent_.reset();

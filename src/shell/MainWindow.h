@@ -13,6 +13,7 @@ class CommandDispatcher;
 class DocumentFiles;
 class EditorControl;
 class EngineList;
+class FindReplace;
 class InterfaceSpeech;
 class QComboBox;
 class QDockWidget;
@@ -67,6 +68,7 @@ public:
     DocumentFiles *Files() const { return files_.get(); }
     RecentFiles *Recent() const { return recent_.get(); }
     ReadingAloud *Reading() const { return reading_.get(); }
+    FindReplace *Find() const { return find_.get(); }
     InterfaceSpeech *Speaking() const { return interfaceSpeech_.get(); }
     VoiceControls *Voice() const { return voice_.get(); }
     EngineSelection *Engines() const { return engines_.get(); }
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<DocumentFiles> files_;
     std::unique_ptr<RecentFiles> recent_;
     std::unique_ptr<ReadingAloud> reading_;
+    std::unique_ptr<FindReplace> find_;
     std::unique_ptr<InterfaceSpeech> interfaceSpeech_;
     std::unique_ptr<EngineSelection> engines_;
     std::unique_ptr<EngineList> engineList_;

@@ -4,6 +4,7 @@
 #include "core/SettingsCatalogue.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/EditDictionary.h"
+#include "dialogs/FindReplace.h"
 #include "dialogs/FontDialog.h"
 #include "editor/DisplayFont.h"
 #include "editor/DocumentFiles.h"
@@ -57,6 +58,7 @@ CommandDispatcher::CommandDispatcher(MainWindow &window) : w_(window)
 {
     AddEditing();
     AddDocuments();
+    AddSearch();
     AddReading();
     AddView();
     AddWindow();
@@ -154,6 +156,29 @@ void CommandDispatcher::AddDocuments()
                 w_.Recent()->OpenRecentFile(k);
         });
     }
+}
+
+void CommandDispatcher::AddSearch()
+{
+    // One dialog serves both; the mode is set before it opens.
+    On(Command::Find, [this] {
+        AppState.ReplaceMode = false;
+        if (FindReplace *f = w_.Find())
+            f->RunFindDialog(false);
+    });
+    On(Command::Replace, [this] {
+        AppState.ReplaceMode = true;
+        if (FindReplace *f = w_.Find())
+            f->RunFindDialog(true);
+    });
+    On(Command::FindNext, [this] {
+        if (FindReplace *f = w_.Find())
+            f->FindNext();
+    });
+    On(Command::GoToLine, [this] {
+        if (FindReplace *f = w_.Find())
+            f->GoToLine();
+    });
 }
 
 void CommandDispatcher::AddReading()
