@@ -45,6 +45,7 @@ std::vector<SettingInfo> BuildCatalogue()
         {"ShowWindow", K::Number, 5, 0},
         {"WindowPos", K::Block, 0, 0},
         {"TTSEngine", K::Number, 0, 0},
+        {"TTSVoice", K::Text, 0, 261},
         {"RTFBackGround", K::Number, 0, 0, SettingDefault::WindowColour},
         {"RTFTextColor", K::Number, 0, 0, SettingDefault::WindowTextColour},
         {"WinFont", K::Text, 0, 32},

@@ -5,6 +5,8 @@
 #include "core/SettingsCatalogue.h"
 #include "core/SettingsStore.h"
 #include "reading/EngineSelection.h"
+#include "reading/StoredVoice.h"
+#include "speech/SpeechObjects.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -92,6 +94,9 @@ void EngineListSelEndOk()
         list->setCurrentIndex(ModeIndexInUse());
         WriteSettingDword(QStringLiteral("TTSEngine"), std::uint32_t(ModeIndexInUse()));
     }
+    // The voice itself is kept too: the indexes move when the system's voices change.
+    if (SpeechObjects.SelectedMode)
+        StoreVoice(*SpeechObjects.SelectedMode);
 }
 
 void EngineListSelEndCancel()

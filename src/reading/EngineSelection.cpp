@@ -6,6 +6,7 @@
 #include "speech/SpeechObjects.h"
 #include "speech/SpeechdModes.h"
 #include "speech/TTSEnumerator.h"
+#include "reading/StoredVoice.h"
 #include "reading/TTSNotifySink.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@ std::function<std::unique_ptr<ITTSEnum>()> &EnumeratorFactory()
 int ListedModes = 0;       // items EngineList was given
 int ModeInUse = -1;        // index of SelectedMode in the listing, -1 = not known
 int ModesListener = 0;
+int StartIndex = -1;       // the item chosen at start-up
 
 int StoredIndex()
 {
@@ -28,13 +30,26 @@ int StoredIndex()
 }
 
 // The index whose mode is to be selected: EngineList's selection, or without
-// the list the stored index when it is listed.
+// the list the one chosen at start-up.
 int WantedIndex()
 {
     if (QComboBox *list = AppState.EngineListWindow)
         return list->currentIndex();
-    const int stored = StoredIndex();
-    return stored >= 0 && stored < ListedModes ? stored : -1;
+    return StartIndex;
+}
+
+// The stored voice has been listed late: it becomes the mode in use, or the
+// list shows the mode in use again.
+bool SelectLateMode(int index)
+{
+    QComboBox *list = AppState.EngineListWindow;
+    if (!list || !SpeechObjects.Engine || index >= list->count())
+        return false;
+    list->setCurrentIndex(index);
+    if (ChangeEngineMode())
+        return true;
+    list->setCurrentIndex(ModeInUse);
+    return false;
 }
 
 // The record of the n-th listed mode; with n = -1 the last one listed. False
@@ -62,20 +77,23 @@ void AppendLateModes()
     ITTSEnum &modes = *SpeechObjects.ModeEnumerator;
     modes.Reset();
     QStringList names;
+    std::vector<TTSMODEINFO> records;
     TTSMODEINFO r;
     int count = 0;
     while (modes.Next(1, &r) == 1) {
         if (count >= ListedModes)
             names.append(r.szModeName);
+        records.push_back(r);
         ++count;
     }
-    if (names.isEmpty())
-        return;
-    ListedModes = count;
     QComboBox *list = AppState.EngineListWindow;
-    if (!list)
+    if (!names.isEmpty()) {
+        ListedModes = count;
+        if (list)
+            list->addItems(names);
+    }
+    if (StoredVoiceListed(records) || names.isEmpty() || !list)
         return;
-    list->addItems(names);
     // The stored choice was not listed at start-up; now that it is, it is used,
     // unless a reading is under way.
     const int stored = StoredIndex();
@@ -112,15 +130,18 @@ bool FillEngineList()
     ITTSEnum &modes = *SpeechObjects.ModeEnumerator;
     modes.Reset();
     QStringList names;
+    std::vector<TTSMODEINFO> records;
     TTSMODEINFO r;
-    while (modes.Next(1, &r) == 1)
+    while (modes.Next(1, &r) == 1) {
         names.append(r.szModeName);
+        records.push_back(r);
+    }
     ListedModes = int(names.size());
+    StartIndex = StartupVoiceIndex(records, SelectLateMode);
     if (list) {
         list->clear();
         list->addItems(names);
-        const int stored = StoredIndex();
-        list->setCurrentIndex(stored >= 0 && stored < list->count() ? stored : -1);
+        list->setCurrentIndex(StartIndex);
     }
     if (!ModesListener)
         ModesListener = AddSpeechdModesListener(AppendLateModes);
@@ -220,10 +241,12 @@ void ReleaseSpeech()
         RemoveSpeechdModesListener(ModesListener);
         ModesListener = 0;
     }
+    StopAwaitingStoredVoice();
     if (AppState.EngineListWindow)
         AppState.EngineListWindow->clear();
     ListedModes = 0;
     ModeInUse = -1;
+    StartIndex = -1;
     SpeechObjects.SelectedMode.reset();
     SpeechObjects.AudioDestination.reset();
     AppState.ComInitialized = false;

@@ -1,0 +1,43 @@
+#pragma once
+#include "speech/Speech.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// The voice chosen last, kept by its identity in "TTSVoice" beside its index
+// in "TTSEngine", and found again at start-up by that identity: also when it
+// is one of the speech service's voices, which are listed seconds later.
+// Main thread only.
+
+// How long the start-up waits for the service's voices before it gives up
+// on a stored voice of the service.
+constexpr int StoredVoiceWaitMs = 5000;
+
+// "TTSVoice": the identity of the mode chosen last; empty before any choice.
+QString StoredVoice();
+// A mode was chosen: its identity is kept, and any wait for the one stored
+// before ends.
+void StoreVoice(const TTSMODEINFO &mode);
+
+// Start-up: the index, among the modes listed so far, of the one to show and
+// select first. Without a stored identity it is "TTSEngine" (-1 past the
+// end). The stored identity listed: its index (kept in "TTSEngine"). Not
+// listed but possibly still coming: 0, the default Russian voice, for the
+// time being, and a wait begins; once it is listed, `select(index)` is called
+// (after any reading under way has ended) and should make it the mode in
+// use, false when it cannot. Gone: 0, and the status bar says so.
+int StartupVoiceIndex(const std::vector<TTSMODEINFO> &listed, std::function<bool(int)> select);
+
+// The listing grew or finished (`listed`: every mode now listed, in order):
+// a wait for the stored voice ends, with it or with the default. False when
+// no wait was on.
+bool StoredVoiceListed(const std::vector<TTSMODEINFO> &listed);
+
+bool AwaitingStoredVoice();
+// Gives the wait up without a word (the speech is being released).
+void StopAwaitingStoredVoice();
+
+// The status bar's text when the stored voice cannot be used.
+QString StoredVoiceMissingText(const QString &identity);
