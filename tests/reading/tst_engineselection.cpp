@@ -7,6 +7,8 @@
 #include "speech/AudioDestination.h"
 #include "reading/EngineList.h"
 #include "reading/EngineSelection.h"
+#include "reading/StoredVoice.h"
+#include "shell/StatusBar.h"
 #include "speech/SpeechObjects.h"
 #include "reading/TTSNotifySink.h"
 
@@ -82,6 +84,39 @@ private slots:
         QCOMPARE(SpeechObjects.EngineAttributes, Engine()->QueryAttributes());
     }
 
+    // The stored voice is found by its identity wherever it is now listed;
+    // when it is gone, the first (the default) mode speaks and the status bar
+    // says so. "TTSEngine" follows what is shown.
+    void setUpFindsTheStoredVoice_data()
+    {
+        QTest::addColumn<QString>("voice");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("in its place") << "test:Второй" << 1 << 1 << QString();
+        QTest::newRow("moved") << "test:Третий" << 0 << 2 << QString();
+        QTest::newRow("gone") << "test:Четвёртый" << 2 << 0 << StoredVoiceMissingText("test:Четвёртый");
+    }
+    void setUpFindsTheStoredVoice()
+    {
+        QFETCH(QString, voice);
+        QFETCH(int, stored);
+        QFETCH(int, shown);
+        QFETCH(QString, status);
+        QWidget window;
+        AppState.StatusBarWindow = new TStatusBar(&window);
+        WriteSettingString(QStringLiteral("TTSVoice"), voice);
+        WriteSettingDword(QStringLiteral("TTSEngine"), std::uint32_t(stored));
+        QVERIFY(SetUpSpeech());
+        QVERIFY(!AwaitingStoredVoice());
+        QCOMPARE(list_->currentIndex(), shown);
+        QCOMPARE(modes_->selectedNames, QStringList{names_[shown]});
+        QCOMPARE(ReadSettingDword(QStringLiteral("TTSEngine"), 99), std::uint32_t(shown));
+        QCOMPARE(StoredVoice(), voice);
+        QCOMPARE(StatusPart(6), status);
+        AppState.StatusBarWindow = nullptr;
+    }
+
     void setUpFails_data()
     {
         QTest::addColumn<bool>("com");
@@ -118,6 +153,7 @@ private slots:
         list_->setCurrentIndex(2);
         EngineListSelEndOk();
         QCOMPARE(ReadSettingDword(QStringLiteral("TTSEngine"), 99), 2u);
+        QCOMPARE(StoredVoice(), QStringLiteral("test:Третий"));
         QVERIFY(Engine() && Engine() != before);
         QCOMPARE(SpeechObjects.SelectedMode->szModeName, QStringLiteral("Третий"));
         QCOMPARE(Engine()->sinks.size(), std::size_t(1));
@@ -140,6 +176,7 @@ private slots:
         QCOMPARE(SpeechObjects.SelectedMode->szModeName, QStringLiteral("Первый"));
         QCOMPARE(list_->currentIndex(), 0);
         QCOMPARE(ReadSettingDword(QStringLiteral("TTSEngine"), 99), 0u);
+        QCOMPARE(StoredVoice(), QStringLiteral("test:Первый"));
         QVERIFY(SpeechObjects.ModeEnumerator);
         // A later choice still works.
         list_->setCurrentIndex(2);

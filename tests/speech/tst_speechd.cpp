@@ -171,7 +171,7 @@ private slots:
     {
         service_.Stop();
         if (SpawnMode())
-            QVERIFY2(PrivateSpeechService::StopSpawned(), "no service started by the program on the test's socket");
+            PrivateSpeechService::StopSpawned();
     }
 
     // Runs first: the listing starts with the first enumerator.
@@ -199,7 +199,7 @@ private slots:
         // the program had to start the service first.
         QVERIFY(QTest::qWaitFor([&] { return list.count() > embedded; }, 30000));
         if (SpawnMode())
-            QVERIFY(QFile::exists(PrivateSpeechService::Socket()));
+            QVERIFY2(PrivateSpeechService::SpawnedPid() > 0, "the program did not start the service");
         for (int i = 0; i < before.size(); ++i)
             QCOMPARE(list.itemText(i), before[i]);
         // Only the service's flite voice is appended: none of its own

@@ -79,21 +79,30 @@ public:
         daemon_.waitForFinished(3000);
     }
 
-    // Ends a service the client library started on this test's socket: the
-    // pid it left in the test's runtime directory, checked against the
-    // process's own command line. False when there was none or it did not end.
-    static bool StopSpawned()
+    // The process of a service the client library started on this test's
+    // socket: the pid it left in the test's runtime directory, checked
+    // against the process's own command line; 0 when none runs.
+    static int SpawnedPid()
     {
         QFile pidFile(qEnvironmentVariable("XDG_RUNTIME_DIR")
                       + QStringLiteral("/speech-dispatcher/pid/speech-dispatcher.pid"));
         if (!pidFile.open(QIODevice::ReadOnly))
-            return false;
+            return 0;
         const int pid = pidFile.readAll().trimmed().toInt();
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (pid <= 0 || !cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains(Socket().toUtf8()))
-            return false;
-        ::kill(pid, SIGTERM);
-        return QTest::qWaitFor([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 3000);
+            return 0;
+        return pid;
+    }
+
+    // Ends that service, if it has not ended by itself (it does once idle).
+    static void StopSpawned()
+    {
+        if (const int pid = SpawnedPid()) {
+            ::kill(pid, SIGTERM);
+            if (!QTest::qWaitFor([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 3000))
+                ::kill(pid, SIGKILL);
+        }
     }
 
     ~PrivateSpeechService() { Stop(); }
