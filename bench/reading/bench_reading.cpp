@@ -108,7 +108,7 @@ void ThroughTheEditor(const QString &sentences)
     auto engine = std::make_unique<TRecordingEngine>();
     TRecordingEngine *e = engine.get();
     SpeechObjects.Engine = std::move(engine);
-    SpeechObjects.SelectedMode = std::make_unique<TTSMODEINFO>(TTSMODEINFO{QUuid(), "bench"});
+    SpeechObjects.SelectedMode = std::make_unique<TTSMODEINFO>(TTSMODEINFO{QUuid(), "bench", "bench"});
     SpeechObjects.NotifySink = std::make_unique<TTSNotifySink>();
     e->Register(SpeechObjects.NotifySink.get(), &SpeechObjects.SinkKey);
 

@@ -205,8 +205,8 @@ private:
 
 void StartListingSpeechdModes()
 {
-    Listing &l = TheListing();
     {
+        Listing &l = TheListing();
         std::lock_guard g(l.lock);
         if (l.started)
             return;
@@ -222,11 +222,11 @@ void StartListingSpeechdModes()
         }
         l.done.notify_all();
         PostToMainThread([] {
-            Listing &l = TheListing();
+            Listing &listing = TheListing();
             std::map<int, std::function<void()>> copy;
             {
-                std::lock_guard g(l.lock);
-                copy = l.listeners;
+                std::lock_guard g(listing.lock);
+                copy = listing.listeners;
             }
             for (auto &[token, listener] : copy)
                 listener();

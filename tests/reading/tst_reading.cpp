@@ -88,7 +88,7 @@ private slots:
         engine_ = engine.get();
         SpeechObjects.Engine = std::move(engine);
         SpeechObjects.SelectedMode = std::make_unique<TTSMODEINFO>(
-            TTSMODEINFO{QUuid::createUuid(), QStringLiteral("Тестовый голос")});
+            TTSMODEINFO{QUuid::createUuid(), QStringLiteral("Тестовый голос"), QStringLiteral("test:voice")});
         SpeechObjects.NotifySink = std::make_unique<TTSNotifySink>();
         engine_->Register(SpeechObjects.NotifySink.get(), &SpeechObjects.SinkKey);
     }

@@ -272,6 +272,7 @@ private slots:
         QTRY_VERIFY(w.list.findText(FliteVoice) >= 0);
         QVERIFY(w.Choose(FliteVoice));
         SetSpeechVolume(255);
+        SpeechObjects.EngineAttributes->SpeedSet(255);   // fastest: a short test
         const QString text = QStringLiteral(
             "The first sentence of this text. The second one is a little longer than the first. "
             "And the third, the last sentence.");
@@ -351,7 +352,7 @@ private slots:
                 return std::vector<std::int16_t>();
             QTest::qWait(150);
             log.Clear();
-            SpeechObjects.Engine->TextData("One, two, three, four, five.");
+            SpeechObjects.Engine->TextData("One, two, three.");
             log.WaitFor("stop");
             *took = log.TimeOf("stop") - log.TimeOf("start");
             QTest::qWait(150);
@@ -391,8 +392,8 @@ private slots:
             std::nth_element(found.begin(), found.begin() + found.size() / 2, found.end());
             return found[found.size() / 2];
         };
-        const double low = fundamental(say(128, 255, &took)), middle = fundamental(say(128, 128, &took)),
-                     high = fundamental(say(128, 0, &took));
+        const double low = fundamental(say(0, 255, &took)), middle = fundamental(say(0, 128, &took)),
+                     high = fundamental(say(0, 0, &took));
         QVERIFY2(low > 0 && middle > low * 1.2 && high > middle * 1.2,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(low).arg(middle).arg(high)));
         SpeechObjects.Engine->UnRegister(key);
@@ -413,6 +414,7 @@ private slots:
         QVERIFY(engine);
         EventLog log;
         QVERIFY(engine->Register(&log, nullptr));
+        engine->QueryAttributes()->SpeedSet(255);   // fastest: a short test
         AppState.SpeechAvailable = true;
         auto level = [&](int position) {
             WriteSettingDword(QStringLiteral("VolumePosition"), std::uint32_t(position));
