@@ -18,7 +18,9 @@ struct VoiceWait {
     QString identity;
     std::function<bool(int)> select;
     bool listing = false;      // the stored voice may still be listed
+    bool settling = false;     // from the start of the wait until the voice is in use
     quint64 generation = 0;    // moves on when the wait is given up; stale timers see it
+    std::vector<std::function<void()>> whenSettled;
 };
 
 VoiceWait &Wait()
@@ -41,6 +43,21 @@ void KeepIndex(int index)
 {
     if (int(ReadCatalogueDword("TTSEngine")) != index)
         WriteSettingDword(QStringLiteral("TTSEngine"), std::uint32_t(index));
+}
+
+// The wait is over: what waited for it runs, unless `drop`.
+void Settle(bool drop)
+{
+    VoiceWait &w = Wait();
+    ++w.generation;
+    w.listing = false;
+    w.settling = false;
+    w.select = nullptr;
+    auto pending = std::move(w.whenSettled);
+    w.whenSettled.clear();
+    if (!drop)
+        for (auto &action : pending)
+            action();
 }
 
 void UseDefault(const QString &identity)
@@ -71,7 +88,10 @@ void GiveUp(quint64 generation)
     if (generation != w.generation || !w.listing)
         return;
     w.listing = false;
-    WhenIdle(generation, [identity = w.identity] { UseDefault(identity); });
+    WhenIdle(generation, [identity = w.identity] {
+        UseDefault(identity);
+        Settle(false);
+    });
 }
 
 } // namespace
@@ -84,7 +104,8 @@ QString StoredVoice()
 void StoreVoice(const TTSMODEINFO &mode)
 {
     WriteSettingString(QStringLiteral("TTSVoice"), mode.identity);
-    StopAwaitingStoredVoice();
+    if (Wait().settling)
+        Settle(false);
 }
 
 int StartupVoiceIndex(const std::vector<TTSMODEINFO> &listed, std::function<bool(int)> select)
@@ -108,6 +129,7 @@ int StartupVoiceIndex(const std::vector<TTSMODEINFO> &listed, std::function<bool
         w.identity = identity;
         w.select = std::move(select);
         w.listing = true;
+        w.settling = true;
         const quint64 generation = w.generation;
         QTimer::singleShot(StoredVoiceWaitMs, QCoreApplication::instance(), [generation] { GiveUp(generation); });
     } else {
@@ -128,27 +150,35 @@ bool StoredVoiceListed(const std::vector<TTSMODEINFO> &listed)
     WhenIdle(w.generation, [identity = w.identity, select = w.select, found] {
         if (found < 0 || !select || !select(found)) {
             UseDefault(identity);
-            return;
+        } else {
+            KeepIndex(found);
+            // As at any start: the stored slider positions apply to the stored voice.
+            ApplySpeed();
+            ApplyPitch();
         }
-        KeepIndex(found);
-        // As at any start: the stored slider positions apply to the stored voice.
-        ApplySpeed();
-        ApplyPitch();
+        Settle(false);
     });
     return true;
 }
 
 bool AwaitingStoredVoice()
 {
-    return Wait().listing;
+    return Wait().settling;
+}
+
+void WhenStoredVoiceSettled(std::function<void()> action)
+{
+    if (!action)
+        return;
+    if (Wait().settling)
+        Wait().whenSettled.push_back(std::move(action));
+    else
+        action();
 }
 
 void StopAwaitingStoredVoice()
 {
-    VoiceWait &w = Wait();
-    ++w.generation;
-    w.listing = false;
-    w.select = nullptr;
+    Settle(true);
 }
 
 QString StoredVoiceMissingText(const QString &identity)

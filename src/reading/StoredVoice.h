@@ -36,7 +36,13 @@ int StartupVoiceIndex(const std::vector<TTSMODEINFO> &listed, std::function<bool
 bool StoredVoiceListed(const std::vector<TTSMODEINFO> &listed);
 
 bool AwaitingStoredVoice();
-// Gives the wait up without a word (the speech is being released).
+// Runs `action` once the start-up's choice of voice is settled: at once when
+// no wait is on, else when the wait ends (the stored voice in use, the default
+// with its message, or the user's own choice). For what should speak with
+// the stored voice, such as a reading asked for on the command line.
+void WhenStoredVoiceSettled(std::function<void()> action);
+// Gives the wait up without a word, dropping what waited for it (the speech
+// is being released).
 void StopAwaitingStoredVoice();
 
 // The status bar's text when the stored voice cannot be used.

@@ -137,7 +137,8 @@ public:
         defaultRate_ = spd_get_voice_rate(c);
         defaultPitch_ = spd_get_voice_pitch(c);
         const int volume = spd_get_volume(c);
-        volumeToken_ = AddSpeechVolumeListener([c, volume](std::uint8_t v) { spd_set_volume(c, ServiceScale(v, volume)); });
+        volumeToken_ = AddSpeechVolumeListener(
+            [c, volume](std::uint8_t v) { spd_set_volume(c, ServiceScale(v, volume)); });
         spd_set_volume(c, ServiceScale(SpeechVolume(), volume));
     }
 

@@ -114,6 +114,10 @@ private slots:
         QCOMPARE(ReadSettingDword(QStringLiteral("TTSEngine"), 99), std::uint32_t(shown));
         QCOMPARE(StoredVoice(), voice);
         QCOMPARE(StatusPart(6), status);
+        // Nothing was waited for: what waits for the voice runs at once.
+        bool ran = false;
+        WhenStoredVoiceSettled([&] { ran = true; });
+        QVERIFY(ran);
         AppState.StatusBarWindow = nullptr;
     }
 

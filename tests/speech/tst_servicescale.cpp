@@ -40,7 +40,8 @@ private slots:
             int last = -100;
             for (int v = 0; v <= 255; ++v) {
                 const int s = ServiceScale(std::uint8_t(v), d);
-                QVERIFY2(s >= last && s <= 100, qPrintable(QStringLiteral("%1 at %2, default %3").arg(s).arg(v).arg(d)));
+                QVERIFY2(s >= last && s <= 100,
+                         qPrintable(QStringLiteral("%1 at %2, default %3").arg(s).arg(v).arg(d)));
                 last = s;
             }
         }

@@ -119,18 +119,27 @@ struct Reading {
     QList<PortionRange> shown;
     bool named = false;
     bool ended = false;
+    QTimer sampler;
 
-    void Run(const QString &voice, int ms = 30000)
+    void Watch(const QString &voice)
     {
-        QTimer sampler;
-        QObject::connect(&sampler, &QTimer::timeout, [&] {
+        QObject::connect(&sampler, &QTimer::timeout, [this, voice] {
             if (AppState.Speaking && (shown.isEmpty() || shown.last().start != LastPortion.start))
                 shown << LastPortion;
             named |= StatusPart(6) == QStringLiteral(" Читает:  ") + voice;
         });
         sampler.start(5);
-        StartReading();
+    }
+    void WaitForEnd(int ms = 30000)
+    {
         ended = QTest::qWaitFor([] { return !AppState.Speaking; }, ms);
+        sampler.stop();
+    }
+    void Run(const QString &voice)
+    {
+        Watch(voice);
+        StartReading();
+        WaitForEnd();
     }
 };
 
@@ -528,29 +537,37 @@ private slots:
 };
 
 // The program started anew with the stored choice (run by
-// theChoiceSurvivesARestart): the voice expected is in use once the service
-// has answered or the wait has ended, the status bar says what it should,
-// and a document is read with that voice.
+// theChoiceSurvivesARestart), asked at once to read, as by "-read" on the
+// command line: the reading waits until the voice is settled, then reads with
+// the voice expected, and the status bar has said what it should.
 class StartupChild : public QObject {
     Q_OBJECT
 private slots:
-    void startsWithTheStoredVoice()
+    void readsWithTheStoredVoice()
     {
         const QString expected = qEnvironmentVariable("ONDRAVELIX_EXPECT_MODE");
         const QString status = qEnvironmentVariable("ONDRAVELIX_EXPECT_STATUS");
         QVERIFY(!expected.isEmpty());
         ReadingWindow w;
+        w.SetText(QStringLiteral("A short test of the voice. And this is its second sentence."));
         QVERIFY(w.SetUp());
-        QVERIFY(QTest::qWaitFor([] { return !AwaitingStoredVoice(); }, StoredVoiceWaitMs + 5000));
-        QCOMPARE(SpeechObjects.SelectedMode->szModeName, expected);
+        SetSpeechVolume(255);
+        QString settledWith, statusThen;
+        Reading reading;
+        reading.Watch(expected);
+        WhenStoredVoiceSettled([&] {
+            settledWith = SpeechObjects.SelectedMode->szModeName;
+            statusThen = StatusPart(6);
+            StartReading();
+        });
+        QVERIFY(QTest::qWaitFor([&] { return !settledWith.isEmpty(); }, StoredVoiceWaitMs + 5000));
+        QVERIFY(!AwaitingStoredVoice());
+        QCOMPARE(settledWith, expected);
+        QCOMPARE(statusThen, status);
         QCOMPARE(w.list.currentText(), expected);
         QCOMPARE(int(ReadCatalogueDword("TTSEngine")), w.list.currentIndex());
-        QCOMPARE(StatusPart(6), status);
-
-        SetSpeechVolume(255);
-        w.SetText(QStringLiteral("A short test of the voice. And this is its second sentence."));
-        Reading reading;
-        reading.Run(expected);
+        QVERIFY(AppState.Speaking);
+        reading.WaitForEnd();
         QVERIFY2(reading.ended, "the reading did not end by itself");
         QCOMPARE(reading.shown.size(), 2);
         QVERIFY(reading.named);

@@ -21,7 +21,10 @@ public:
     static QString LogDir() { return Dir() + QStringLiteral("/log"); }
     // Where a service started by the client library itself reads its
     // configuration: the test's own XDG_CONFIG_HOME.
-    static QString SpawnConfigDir() { return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/speech-dispatcher"); }
+    static QString SpawnConfigDir()
+    {
+        return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/speech-dispatcher");
+    }
 
     static bool FliteInstalled()
     {
