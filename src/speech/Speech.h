@@ -27,6 +27,9 @@ inline QByteArrayView WithoutNul(QByteArrayView text)
 struct TTSMODEINFO {
     QUuid gModeID;          // stable across runs for the same voice
     QString szModeName;     // shown in EngineList and in the status bar
+    // The engine and the voice's own name ("espeak-ng:ru", "speechd:flite/kal16"),
+    // what gModeID is made from; kept in the settings to find the voice again.
+    QString identity;
 };
 
 // Notifications of an engine. The return values are those the engine ignores
