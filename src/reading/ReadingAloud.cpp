@@ -67,6 +67,20 @@ void SkipSilentPortion()
         Qt::QueuedConnection);
 }
 
+// The engine's sound server went away: the reading ends where it is and says
+// why, instead of running through the rest of the document unheard. With a
+// recording, the recording's end says it.
+void EndReadingWithoutServer()
+{
+    if (AppState.Recording) {
+        RecordingInterrupted(QStringLiteral("звуковой сервер недоступен"));
+        if (!AppState.Speaking)
+            return;
+    }
+    EndReading();
+    ShowReadingStatus(QStringLiteral(" Звуковой сервер недоступен"));
+}
+
 } // namespace
 
 void StartReading()
@@ -153,6 +167,10 @@ void ReadingAudioStop()
     }
     if (!AppState.Speaking) {
         ShowReadingStatus(QString());
+        return;
+    }
+    if (SpeechObjects.Engine && SpeechObjects.Engine->SoundServerLost()) {
+        EndReadingWithoutServer();
         return;
     }
     if (AppState.ReadingClipboard) {

@@ -46,7 +46,8 @@ class ITTSAttributes {
 public:
     virtual ~ITTSAttributes() = default;
     // 0..255; 127/128 is the engine's normal speed or pitch, the ends its
-    // useful extremes. The next text spoken uses the new value.
+    // useful extremes. The next text spoken uses the new value; an engine may
+    // also apply it to the text it is speaking.
     virtual bool SpeedSet(std::uint8_t value) = 0;
     virtual bool PitchSet(std::uint8_t value) = 0;
 };
@@ -65,6 +66,11 @@ public:
     virtual bool UnRegister(std::uint32_t key) = 0;
     // The engine's attributes, owned by the engine; null if it has none.
     virtual ITTSAttributes *QueryAttributes() = 0;
+    // True when the last text ended because the sound server could not be
+    // reached (it went away while playing, or was gone): the AudioStop that
+    // came for it was early and what was queued stays unspoken. False again
+    // once a text plays; each new text tries to reach the server anew.
+    virtual bool SoundServerLost() const { return false; }
 };
 
 class ITTSEnum {

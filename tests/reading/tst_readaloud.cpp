@@ -2,6 +2,7 @@
 // the portions follow one another on the engine's AudioStop and the reading
 // ends by itself.
 #include "support/MonitorCapture.h"
+#include "support/SoundServer.h"
 #include "support/TestHome.h"
 
 #include "editor/EditorControl.h"
@@ -11,6 +12,7 @@
 #include "core/AppState.h"
 #include "reading/EngineSelection.h"
 #include "reading/ReadingAloud.h"
+#include "reading/ReadingStatus.h"
 #include "speech/SpeechObjects.h"
 #include "speech/SpeechVolume.h"
 
@@ -22,7 +24,7 @@
 class TstReadAloud : public QObject {
     Q_OBJECT
 private slots:
-    void readsToTheEnd()
+    void init()
     {
         ResetTestHome();
         AppState = AppStateRecord();
@@ -31,14 +33,27 @@ private slots:
         AppState.SpeakColor = 0xFF0000;
         AppState.Delta = 7;
         AppState.ComInitialized = true;
-        QWidget window;
-        QComboBox list;
-        AppState.EngineListWindow = &list;
-        AppState.StatusBarWindow = new TStatusBar(&window);
-        QVERIFY(CreateEditor(&window));
+        window_ = std::make_unique<QWidget>();
+        AppState.EngineListWindow = new QComboBox(window_.get());
+        AppState.StatusBarWindow = new TStatusBar(window_.get());
+        QVERIFY(CreateEditor(window_.get()));
         QVERIFY2(SetUpSpeech(), "no speech: run under scripts/with-pulse");
         AppState.SpeechAvailable = true;
         SetSpeechVolume(255);
+    }
+
+    void cleanup()
+    {
+        ReleaseSpeech();
+        delete AppState.EditorWindow;
+        AppState.EngineListWindow = nullptr;
+        AppState.StatusBarWindow = nullptr;
+        AppState.EditorWindow = nullptr;
+        window_.reset();
+    }
+
+    void readsToTheEnd()
+    {
         SpeechObjects.EngineAttributes->SpeedSet(255);   // fastest: a short test
 
         const QString text = QStringLiteral(
@@ -82,12 +97,49 @@ private slots:
         // Three sentences take a while to say even at the fastest speed.
         QVERIFY2(took > 1000, qPrintable(QString::number(took)));
         QVERIFY(MonitorCapture::Rms(samples, 0, samples.size()) > 100);
-
-        ReleaseSpeech();
-        AppState.EngineListWindow = nullptr;
-        AppState.StatusBarWindow = nullptr;
-        AppState.EditorWindow = nullptr;
     }
+
+    // The sound server killed during a reading: the reading ends where it
+    // was and says why; once the server is back, the next reading is heard
+    // with the same voice.
+    void serverKilledDuringReading()
+    {
+        QString text;
+        for (int i = 0; i < 20; ++i)
+            text += QStringLiteral("Это предложение читается, пока звуковой сервер не пропадёт. ");
+        AppState.EditorWindow->SetPlainBytes(UnicodeToWin1251(text), Win1251);
+        StartReading();
+        QTRY_VERIFY(StatusPart(6).startsWith(QStringLiteral(" Читает:  ")));
+        QTest::qWait(500);
+        QVERIFY(KillSoundServer());
+        QTRY_VERIFY_WITH_TIMEOUT(!AppState.Speaking, 5000);
+        QCOMPARE(StatusPart(6), QStringLiteral(" Звуковой сервер недоступен"));
+        QVERIFY(!AppState.EditorWindow->IsReadOnly());
+        // It stopped in the first portions, not at the end of the document.
+        QVERIFY2(LastPortion.end < text.size() / 4, qPrintable(QString::number(LastPortion.end)));
+
+        // Without a server a reading ends at once, and says so again.
+        ShowReadingStatus(QString());
+        StartReading();
+        QTRY_VERIFY_WITH_TIMEOUT(!AppState.Speaking, 5000);
+        QCOMPARE(StatusPart(6), QStringLiteral(" Звуковой сервер недоступен"));
+
+        QVERIFY(StartSoundServer());
+        MonitorCapture capture;
+        QVERIFY(capture.Start());
+        QTest::qWait(100);
+        StartReading();
+        QTRY_VERIFY(StatusPart(6).startsWith(QStringLiteral(" Читает:  ")));
+        QTest::qWait(1000);
+        QVERIFY(AppState.Speaking);
+        QVERIFY(StopReading());
+        const auto samples = capture.Stop();
+        QVERIFY2(MonitorCapture::Rms(samples) > 100, qPrintable(QString::number(MonitorCapture::Rms(samples))));
+        QTRY_COMPARE(StatusPart(6), QString());
+    }
+
+private:
+    std::unique_ptr<QWidget> window_;
 };
 
 QTEST_MAIN(TstReadAloud)
