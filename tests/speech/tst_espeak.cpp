@@ -351,7 +351,7 @@ private slots:
     }
 
     // From lowest to highest pitch while a text plays: the voice is heard
-    // higher from 300 ms after the change on.
+    // higher within 300 ms of the change, and stays so.
     void pitchChangeHeardWithinTheText()
     {
         auto engine = RussianEngine();
@@ -379,26 +379,35 @@ private slots:
         const double change = ChangeInCapture(onsets, log, changedAt);
         // Voiced 50 ms frames, 20 ms apart: low (the lowest pitch, about
         // 65 Hz) or high (the highest, about 150-170 Hz).
+        auto pitchAt = [&](double t) {
+            const auto i = std::size_t(t * MonitorCapture::Rate);
+            return MonitorCapture::Pitch(heard, i, i + MonitorCapture::Rate / 20);
+        };
+        auto isLow = [](double f) { return f > 0 && f < 100; };
+        auto isHigh = [](double f) { return f > 120 && f < 220; };
         auto tally = [&](double from, double to, int &low, int &high) {
             low = high = 0;
             for (double t = from; t + 0.05 <= to; t += 0.02) {
-                const auto i = std::size_t(t * MonitorCapture::Rate);
-                const double f = MonitorCapture::Pitch(heard, i, i + MonitorCapture::Rate / 20);
-                if (f > 0 && f < 100)
-                    ++low;
-                else if (f > 120 && f < 220)
-                    ++high;
+                const double f = pitchAt(t);
+                low += isLow(f) ? 1 : 0;
+                high += isHigh(f) ? 1 : 0;
             }
         };
         int lowBefore = 0, highBefore = 0, lowAfter = 0, highAfter = 0;
         tally(onsets[0], change, lowBefore, highBefore);
-        tally(change + 0.3, change + 0.8, lowAfter, highAfter);
-        qInfo("voiced frames low/high: %d/%d before the change, %d/%d from 300 to 800 ms after it",
-              lowBefore, highBefore, lowAfter, highAfter);
+        tally(change + 0.3, change + 1.3, lowAfter, highAfter);
+        double firstHigh = change;
+        while (firstHigh < change + 2 && !isHigh(pitchAt(firstHigh)))
+            firstHigh += 0.01;
+        const double latency = firstHigh - change;
+        qInfo("voiced frames low/high: %d/%d before the change, %d/%d from 300 ms to 1.3 s after it; "
+              "the new pitch is heard %.0f ms after the change",
+              lowBefore, highBefore, lowAfter, highAfter, latency * 1000);
         QVERIFY2(lowBefore >= 10 && lowBefore > 3 * highBefore,
                  qPrintable(QStringLiteral("%1 %2").arg(lowBefore).arg(highBefore)));
-        QVERIFY2(highAfter >= 5 && highAfter > 3 * lowAfter,
+        QVERIFY2(highAfter >= 8 && highAfter > 3 * lowAfter,
                  qPrintable(QStringLiteral("%1 %2").arg(lowAfter).arg(highAfter)));
+        QVERIFY2(latency < 0.3, qPrintable(QString::number(latency)));
     }
 
     // The sound server killed while a text plays: the text ends with its
