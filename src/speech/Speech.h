@@ -67,9 +67,9 @@ public:
     // The engine's attributes, owned by the engine; null if it has none.
     virtual ITTSAttributes *QueryAttributes() = 0;
     // True when the last text ended because the sound server could not be
-    // reached (it went away while playing, or was gone): the AudioStop that
-    // came for it was early and what was queued stays unspoken. False again
-    // once a text plays; each new text tries to reach the server anew.
+    // reached (it went away while the text played, or was gone when it
+    // began): the AudioStop that came for it was early. False again once a
+    // text plays; every text tries to reach the server anew.
     virtual bool SoundServerLost() const { return false; }
 };
 
