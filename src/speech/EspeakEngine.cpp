@@ -91,10 +91,9 @@ void Speak(const std::shared_ptr<EspeakEngine::Core> &core, unsigned generation,
     EspeakWorker &worker = EspeakWorker::Instance();
     qsizetype from = 0;   // where the synthesis under way began in the text
     bool played = false;
-    for (bool first = true;; first = false) {
+    for (;;) {
         const unsigned serial = core->voiceSerial.load();
-        auto stream = core->audio->OpenStream(worker.SampleRate(), SpeechVolume(),
-                                              {started, first ? CurrentProbe() : std::function<void()>()});
+        auto stream = core->audio->OpenStream(worker.SampleRate(), SpeechVolume(), {started, CurrentProbe()});
         if (!stream)
             break;
         {

@@ -34,8 +34,8 @@ public:
     static int PitchFor(std::uint8_t value);
 
     // Called on the sound thread when an utterance's first samples reach the
-    // server (not again when a change of speed or pitch starts it anew); for
-    // measuring latency. Empty: nothing is called.
+    // server, and again when a change of speed or pitch has started it anew;
+    // for measuring latency. Empty: nothing is called.
     static void SetFirstWriteProbe(std::function<void()> probe);
 
     struct Core;

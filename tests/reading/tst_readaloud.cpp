@@ -99,6 +99,48 @@ private slots:
         QVERIFY(MonitorCapture::Rms(samples, 0, samples.size()) > 100);
     }
 
+    // Speed raised while the first portion plays: that portion goes on fast
+    // to its end, the highlight stays on it until then and moves forward only.
+    void speedChangeMidPortion()
+    {
+        SpeechObjects.EngineAttributes->SpeedSet(0);
+        const QString first = QStringLiteral(
+            "Это первое предложение, длинное и медленное, в котором много слов, чтобы "
+            "смена скорости пришлась на его середину и остаток прозвучал быстро. ");
+        const QString text = first + QStringLiteral("Второе предложение короче.");
+        AppState.EditorWindow->SetPlainBytes(UnicodeToWin1251(text), Win1251);
+
+        QList<qsizetype> starts;
+        QList<qint64> shownAt;
+        QElapsedTimer clock;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            if (AppState.Speaking && (starts.isEmpty() || starts.last() != LastPortion.start)) {
+                starts << LastPortion.start;
+                shownAt << clock.elapsed();
+            }
+        });
+        sampler.start(5);
+        clock.start();
+        StartReading();
+        QTRY_VERIFY(StatusPart(6).startsWith(QStringLiteral(" Читает:  ")));
+        QTest::qWait(2000);
+        const qint64 changedAt = clock.elapsed();
+        SpeechObjects.EngineAttributes->SpeedSet(255);
+        QVERIFY(QTest::qWaitFor([] { return !AppState.Speaking; }, 30000));
+        const qint64 took = clock.elapsed();
+        sampler.stop();
+
+        // Two portions, each shown once (the second begins at the blank
+        // after the first sentence).
+        QCOMPARE(starts, QList<qsizetype>({0, first.size() - 1}));
+        // The first portion's rest was still said, at the new speed: the
+        // second came neither at the change nor after the slow sentence's end.
+        const qint64 rest = shownAt[1] - changedAt;
+        qInfo("the first portion went on %lld ms after the change; the reading took %lld ms", rest, took);
+        QVERIFY2(rest > 500 && rest < 6000, qPrintable(QString::number(rest)));
+    }
+
     // The sound server killed during a reading: the reading ends where it
     // was and says why; once the server is back, the next reading is heard
     // with the same voice.
