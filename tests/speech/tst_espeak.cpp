@@ -429,10 +429,10 @@ private slots:
         QVERIFY(log.WaitFor("start"));
         QTest::qWait(300);
         QVERIFY(!engine->SoundServerLost());
-        QVERIFY(KillSoundServer());
         const qint64 killedAt = log.clock.elapsed();
+        QVERIFY(KillSoundServer());
         QVERIFY(log.WaitFor("stop", 1, 5000));
-        qInfo("AudioStop %lld ms after the kill", log.TimeOf("stop") - killedAt);
+        qInfo("AudioStop %lld ms after the kill was begun", log.TimeOf("stop") - killedAt);
         QTest::qWait(200);
         QCOMPARE(log.events, QStringList({"start", "stop"}));
         QVERIFY(engine->SoundServerLost());
