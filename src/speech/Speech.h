@@ -49,7 +49,8 @@ class ITTSAttributes {
 public:
     virtual ~ITTSAttributes() = default;
     // 0..255; 127/128 is the engine's normal speed or pitch, the ends its
-    // useful extremes. The next text spoken uses the new value.
+    // useful extremes. The next text spoken uses the new value; an engine may
+    // also apply it to the text it is speaking.
     virtual bool SpeedSet(std::uint8_t value) = 0;
     virtual bool PitchSet(std::uint8_t value) = 0;
 };
@@ -68,6 +69,11 @@ public:
     virtual bool UnRegister(std::uint32_t key) = 0;
     // The engine's attributes, owned by the engine; null if it has none.
     virtual ITTSAttributes *QueryAttributes() = 0;
+    // True when the last text ended because the sound server could not be
+    // reached (it went away while the text played, or was gone when it
+    // began): the AudioStop that came for it was early. False again once a
+    // text plays; every text tries to reach the server anew.
+    virtual bool SoundServerLost() const { return false; }
 };
 
 class ITTSEnum {
