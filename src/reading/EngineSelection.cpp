@@ -207,8 +207,12 @@ bool EngineSelection::AttachAttributes()
 
 bool EngineSelection::SetUpSpeech()
 {
-    return CreateAudioDestination() && FillEngineList() && SelectEngineMode()
-           && RegisterNotifySink() && AttachAttributes();
+    const bool ready = CreateAudioDestination() && FillEngineList() && SelectEngineMode()
+                       && RegisterNotifySink() && AttachAttributes();
+    // Without speech no voice is to come; nothing should wait for one.
+    if (!ready)
+        storedVoice_.StopAwaiting();
+    return ready;
 }
 
 bool EngineSelection::ChangeEngineMode()
