@@ -159,7 +159,7 @@ void MainWindow::CreateEditor()
 void MainWindow::SetUpSpeech()
 {
     engines_ = std::make_unique<EngineSelection>(
-        speech_, [this] { return std::make_unique<TTSNotifySink>(*reading_); }, modes_);
+        speech_, *voice_, *this, [this] { return std::make_unique<TTSNotifySink>(*reading_); }, modes_);
     engines_->SetEngineList(engineCombo_);
     if (engineCombo_)
         engineList_ = std::make_unique<EngineList>(*engineCombo_, *engines_, *this);
