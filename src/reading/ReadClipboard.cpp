@@ -1,5 +1,5 @@
 #include "reading/ReadClipboard.h"
-#include "encodings/CodePages.h"
+#include "encodings/SpokenText.h"
 #include "core/AppState.h"
 #include "speech/Dictionary.h"
 #include "speech/SpeakString.h"
@@ -16,9 +16,9 @@ void ReadClipboard()
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     if (!data || !data->hasText())
         return;
-    // Clipboard text is Unicode here; the engine hears Windows-1251, and what
-    // that page cannot hold becomes "?". No document code page is involved.
-    QByteArray text = UnicodeToWin1251(data->text());
+    // Clipboard text is Unicode here; the engine hears Windows-1251 in the
+    // form speech takes. No document code page is involved.
+    QByteArray text = SpokenWin1251(data->text());
     const qsizetype nul = text.indexOf('\0');
     if (nul >= 0)
         text.truncate(nul);

@@ -11,6 +11,8 @@
 #include "core/AppState.h"
 #include "reading/EngineSelection.h"
 #include "reading/ReadingAloud.h"
+#include "reading/ReadingView.h"
+#include "speech/SpeakString.h"
 #include "speech/SpeechObjects.h"
 #include "speech/SpeechVolume.h"
 
@@ -19,11 +21,20 @@
 #include <QTest>
 #include <QTimer>
 
+Q_DECLARE_METATYPE(Encoding)
+
 class TstReadAloud : public QObject {
     Q_OBJECT
 private slots:
+    void readsToTheEnd_data()
+    {
+        QTest::addColumn<Encoding>("encoding");
+        QTest::newRow("Windows-1251") << Win1251;
+        QTest::newRow("UTF-8") << Utf8;
+    }
     void readsToTheEnd()
     {
+        QFETCH(Encoding, encoding);
         ResetTestHome();
         AppState = AppStateRecord();
         AppState.CurrentFile = NonameFile;
@@ -41,10 +52,18 @@ private slots:
         SetSpeechVolume(255);
         SpeechObjects.EngineAttributes->SpeedSet(255);   // fastest: a short test
 
-        const QString text = QStringLiteral(
+        // In UTF-8 with its byte-order mark and a stress mark, which the
+        // engine must not hear as anything.
+        const QString text = encoding == Utf8 ? QStringLiteral(
+            "Первое предложение этого текста. Второе предложение чуть длиннее первого. "
+            "И третье, после\u0301днее предложение.") : QStringLiteral(
             "Первое предложение этого текста. Второе предложение чуть длиннее первого. "
             "И третье, последнее предложение.");
-        AppState.EditorWindow->SetPlainBytes(UnicodeToWin1251(text), Win1251);
+        AppState.CurrentEncoding = encoding;
+        AppState.EditorWindow->SetPlainBytes(
+            encoding == Utf8 ? "\xEF\xBB\xBF" + text.toUtf8() : UnicodeToWin1251(text), encoding);
+        QCOMPARE(SpokenForm(ReadingBytes(ReadingText(0, text.size()))),
+                 UnicodeToWin1251(QString(text).remove(QChar(0x0301))));
 
         MonitorCapture capture;
         QVERIFY(capture.Start());

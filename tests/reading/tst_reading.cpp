@@ -327,9 +327,10 @@ private slots:
     void clipboardReading()
     {
         Load(QStringLiteral("Документ."));
-        QApplication::clipboard()->setText(QStringLiteral("Привет ✓ мир. Второе."));
+        // What Windows-1251 lacks is no "?", which would end a sentence.
+        QApplication::clipboard()->setText(QStringLiteral("Привет ✓ ми\u0301р. Второе."));
         ReadClipboard();
-        QCOMPARE(Heard(), QList<QByteArray>{Cp("Привет ? мир. Второе.")});
+        QCOMPARE(Heard(), QList<QByteArray>{Cp("Привет   мир. Второе.")});
         QVERIFY(AppState.Speaking);
         QVERIFY(AppState.ReadingClipboard);
         QVERIFY(!Editor().IsReadOnly());
