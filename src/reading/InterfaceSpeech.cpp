@@ -1,6 +1,7 @@
 #include "reading/InterfaceSpeech.h"
 #include "shell/ToolTipText.h"
 #include "encodings/CodePages.h"
+#include "encodings/SpokenText.h"
 #include "core/AppState.h"
 #include "speech/SpeakString.h"
 #include "speech/SpeechObjects.h"
@@ -16,7 +17,7 @@ void CutOffSpeech()
 void Say(const QString &text)
 {
     // SpeakString takes text in the document's code page.
-    SpeakString(FromWin1251(UnicodeToWin1251(text), AppState.CurrentEncoding));
+    SpeakString(FromWin1251(SpokenWin1251(text), AppState.CurrentEncoding));
 }
 
 } // namespace

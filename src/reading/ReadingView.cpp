@@ -1,6 +1,7 @@
 #include "reading/ReadingView.h"
 #include "editor/EditorControl.h"
 #include "encodings/CodePages.h"
+#include "encodings/SpokenText.h"
 #include "core/AppState.h"
 #include "reading/HoldOnLine.h"
 
@@ -60,9 +61,9 @@ QByteArray ReadingBytes(const QString &shown)
     text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
     if (e && !e->IsRich())
         return EncodeForDisplay(text, e->DisplayEncoding());
-    // Rich text holds letters, not bytes: their Windows-1251 form, in the
-    // document's code page as every spoken text is.
-    return FromWin1251(UnicodeToWin1251(text), AppState.CurrentEncoding);
+    // Rich text holds letters, not bytes: their spoken Windows-1251 form, in
+    // the document's code page as every spoken text is.
+    return FromWin1251(SpokenWin1251(text), AppState.CurrentEncoding);
 }
 
 bool IsBlankInEditor(QChar c)
