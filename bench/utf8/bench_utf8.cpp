@@ -140,8 +140,8 @@ int main(int argc, char **argv)
             ok = Open(editor, *files[i].path, guessed) && ok;
         });
         const bool same = editor.PlainBytes() == *files[i].bytes;
-        std::printf("%-14s %10.1f %10.3f %8s %11s\n", files[i].name, files[i].bytes->size() / 1048576.0, seconds[i],
-                    ok && guessed == files[i].expected ? "right" : "WRONG", same ? "yes" : "NO");
+        std::printf("%-14s %10.1f %10.3f %8s %11s\n", files[i].name, files[i].bytes->size() / 1048576.0,
+                    seconds[i], ok && guessed == files[i].expected ? "right" : "WRONG", same ? "yes" : "NO");
     }
     std::printf("opening UTF-8 costs %.2f times the same text in Windows-1251 (target <= 1.3)\n",
                 seconds[1] / seconds[0]);
@@ -149,8 +149,9 @@ int main(int argc, char **argv)
     Encoding e = Win1251;
     const double guess = BestOf(20, [&] { e = GuessFileEncoding(utf8); });
     const double guessPage = BestOf(20, [&] { (void)GuessFileEncoding(win1251); });
-    std::printf("guess on the 50 MB UTF-8 file: %.3f ms (%s; target < 20 ms); on the Windows-1251 one: %.3f ms\n",
-                guess * 1e3, e == Utf8 ? "UTF-8" : "WRONG", guessPage * 1e3);
+    std::printf(
+        "guess on the 50 MB UTF-8 file: %.3f ms (%s; target < 20 ms); on the Windows-1251 one: %.3f ms\n",
+        guess * 1e3, e == Utf8 ? "UTF-8" : "WRONG", guessPage * 1e3);
 
     const double decode = BestOf(5, [&] { (void)Utf8ToDisplay(utf8); });
     const double decodePage = BestOf(5, [&] { (void)DecodeForDisplay(win1251, Win1251); });

@@ -51,9 +51,8 @@ QString TransliterateCyrillic(QStringView text)
         const QChar next = i + 1 < n ? text[i + 1] : QChar();
         QString t = QString::fromLatin1(latin);
         if (c.toLower() == QChar(0x0446)) {   // ц
-            const QChar first = FirstLatin(next);
-            t = QStringLiteral("eijy").contains(first) && !first.isNull() ? QStringLiteral("c")
-                                                                        : QStringLiteral("cz");
+            const bool soft = !next.isNull() && QStringLiteral("eijy").contains(FirstLatin(next));
+            t = soft ? QStringLiteral("c") : QStringLiteral("cz");
         }
         if (c.isUpper()) {
             const QChar prev = i > 0 ? text[i - 1] : QChar();

@@ -20,7 +20,10 @@ QString Utf8ToDisplay(QByteArrayView bytes);
 QByteArray Utf8FromDisplay(QStringView text);
 
 // The character that shows a byte of no well-formed sequence.
-constexpr char16_t StrayByteCharacter(std::uint8_t byte) { return char16_t(0xDC00 + byte); }
+constexpr char16_t StrayByteCharacter(std::uint8_t byte)
+{
+    return char16_t(0xDC00 + byte);
+}
 
 // The byte-order mark a UTF-8 file may start with.
 inline constexpr QByteArrayView Utf8ByteOrderMark("\xEF\xBB\xBF", 3);

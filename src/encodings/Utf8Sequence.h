@@ -6,9 +6,9 @@
 // Well-formed as Unicode defines it: no overlong forms, no surrogates, nothing
 // above U+10FFFF.
 struct Utf8Sequence {
-    int length;        // 1..4 when well-formed; 0 when not
-    bool truncated;    // not well-formed only because the bytes end too early
-    char32_t code;     // the character when well-formed
+    int length;       // 1..4 when well-formed; 0 when not
+    bool truncated;   // not well-formed only because the bytes end too early
+    char32_t code;    // the character when well-formed
 };
 
 inline Utf8Sequence ReadUtf8Sequence(const std::uint8_t *p, std::size_t left)

@@ -53,16 +53,21 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("mark and CR LF") << QByteArray("\xEF\xBB\xBF") + U(QStringLiteral("Привет,\r\nмир\r\n"))
-                                        << QStringLiteral("Привет,\nмир\n");
+        QTest::newRow("mark and CR LF")
+            << QByteArray("\xEF\xBB\xBF") + U(QStringLiteral("Привет,\r\nмир\r\n"))
+            << QStringLiteral("Привет,\nмир\n");
         QTest::newRow("mixed line ends") << U(QStringLiteral("а\nб\rв\r\nг")) << QStringLiteral("а\nб\nв\nг");
         QTest::newRow("stray bytes") << QByteArray("\xD0\x9F\xFF\r\n\xC3(\xE2\x82")
-                                     << QStringLiteral("П") + QChar(0xDCFF) + QStringLiteral("\n") + QChar(0xDCC3)
-                                            + QStringLiteral("(") + QChar(0xDCE2) + QChar(0xDC82);
-        QTest::newRow("control bytes") << QByteArray("a\x01\x1A\t\x7F" "b", 6) << QStringLiteral("a\u2401\u241A\t\u2421b");
+                                     << QStringLiteral("П") + QChar(0xDCFF) + QStringLiteral("\n")
+                + QChar(0xDCC3) + QStringLiteral("(") + QChar(0xDCE2) + QChar(0xDC82);
+        QTest::newRow("control bytes") << QByteArray("a\x01\x1A\t\x7F"
+                                                     "b",
+                                                     6)
+                                       << QStringLiteral("a\u2401\u241A\t\u2421b");
         QTest::newRow("NUL") << QByteArray("\0x", 2) << QStringLiteral("\u2400x");
         QTest::newRow("mark twice") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx")
-                                    << QString(QChar(0xDCEF)) + QChar(0xDCBB) + QChar(0xDCBF) + QStringLiteral("x");
+                                    << QString(QChar(0xDCEF)) + QChar(0xDCBB) + QChar(0xDCBF)
+                + QStringLiteral("x");
         QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF") << QString();
         QTest::newRow("empty") << QByteArray() << QString();
         QTest::newRow("only line ends") << QByteArray("\r\n\n\r") << QStringLiteral("\n\n\n");
@@ -86,7 +91,9 @@ private slots:
         for (int b = 0x80; b <= 0xFF; ++b) {
             const QByteArray bytes = U(QStringLiteral("да ")) + char(b) + U(QStringLiteral(" нет\r\nещё"));
             Load(bytes);
-            QCOMPARE(f.Shown(), QStringLiteral("да ") + QChar(StrayByteCharacter(std::uint8_t(b))) + QStringLiteral(" нет\nещё"));
+            QCOMPARE(f.Shown(),
+                     QStringLiteral("да ") + QChar(StrayByteCharacter(std::uint8_t(b)))
+                         + QStringLiteral(" нет\nещё"));
             QCOMPARE(f.Editor().PlainBytes(), bytes);
             Place(3, 4);
             f.Editor().Delete();
@@ -99,9 +106,11 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("alpha") << QStringLiteral("α") << U(QStringLiteral("α"));
-        QTest::newRow("stress mark") << QStringLiteral("ударе\u0301ние") << U(QStringLiteral("ударе\u0301ние"));
+        QTest::newRow("stress mark") << QStringLiteral("ударе\u0301ние")
+                                     << U(QStringLiteral("ударе\u0301ние"));
         QTest::newRow("four bytes") << QStringLiteral("😀") << U(QStringLiteral("😀"));
-        QTest::newRow("Windows-1251 letters are not converted") << QStringLiteral("Ёж №") << U(QStringLiteral("Ёж №"));
+        QTest::newRow("Windows-1251 letters are not converted")
+            << QStringLiteral("Ёж №") << U(QStringLiteral("Ёж №"));
         QTest::newRow("a control picture is that character")
             << QStringLiteral("\u2401") << QByteArray("\xE2\x90\x81");
         QTest::newRow("tab") << QStringLiteral("a\tb") << QByteArray("a\tb");
@@ -127,7 +136,8 @@ private slots:
     void typingAndSavingChangesOnlyWhatWasTyped()
     {
         const QString path = dir.filePath(QStringLiteral("utf8.txt"));
-        const QByteArray before = QByteArray("\xEF\xBB\xBF") + U(QStringLiteral("Первая строка\r\nвторая\nтретья\xFF\r\n"));
+        const QByteArray before
+            = QByteArray("\xEF\xBB\xBF") + U(QStringLiteral("Первая строка\r\nвторая\nтретья\xFF\r\n"));
         QVERIFY(WriteBytes(path, before));
         Load(before);
         AppState.CurrentFile = path;
@@ -138,8 +148,9 @@ private slots:
         f.Editor().SetTextCursor(end);
         f.Editor().TypeText(QStringLiteral("ударе\u0301ние"));
         QVERIFY(SaveDocument());
-        QCOMPARE(ReadBytes(path), QByteArray("\xEF\xBB\xBF")
-                                      + U(QStringLiteral("Первая α строка\r\nвторая\nтретья\xFF\r\nударе\u0301ние")));
+        QCOMPARE(ReadBytes(path),
+                 QByteArray("\xEF\xBB\xBF")
+                     + U(QStringLiteral("Первая α строка\r\nвторая\nтретья\xFF\r\nударе\u0301ние")));
         QVERIFY(!f.Editor().IsModified());
         QVERIFY(f.messages.isEmpty());
     }
@@ -169,11 +180,13 @@ private slots:
     void switchingShowsTheSameBytes()
     {
         QFETCH(Encoding, other);
-        const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + U(QStringLiteral("Привет\r\nмир\n")) + "\xFF\x01";
+        const QByteArray bytes
+            = QByteArray("\xEF\xBB\xBF") + U(QStringLiteral("Привет\r\nмир\n")) + "\xFF\x01";
         Load(bytes);
         const QString asUtf8 = f.Shown();
         SetEncoding(other);
-        QCOMPARE(f.Editor().DisplayEncoding(), DisplayTableFor(other, ReadDisplayFontSettings(other).charSet));
+        QCOMPARE(f.Editor().DisplayEncoding(),
+                 DisplayTableFor(other, ReadDisplayFontSettings(other).charSet));
         QVERIFY(f.Shown() != asUtf8);
         QCOMPARE(f.Shown().size(), bytes.size() - 1);   // one character a byte, CR LF one break
         QCOMPARE(f.Editor().PlainBytes(), bytes);

@@ -1,4 +1,6 @@
 #pragma once
+#include "encodings/Encoding.h"
+
 #include <QByteArray>
 #include <iconv.h>
 
@@ -20,4 +22,16 @@ inline QByteArray IconvText(const char *from, const char *to, const QByteArray &
         return {};
     out.truncate(out.size() - qsizetype(dstLeft));
     return out;
+}
+
+// The system converter's name of an encoding.
+inline const char *IconvEncodingName(Encoding e)
+{
+    switch (e) {
+    case Dos866: return "CP866";
+    case Koi8r: return "KOI8-R";
+    case Utf8: return "UTF-8";
+    case Win1251: break;
+    }
+    return "CP1251";
 }

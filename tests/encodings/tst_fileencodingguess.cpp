@@ -8,9 +8,9 @@ Q_DECLARE_METATYPE(Encoding)
 
 namespace {
 
-QByteArray InPage(const QString &text, const char *page)
+QByteArray InPage(const QString &text, Encoding e)
 {
-    return IconvText("UTF-8", page, text.toUtf8());
+    return IconvText("UTF-8", IconvEncodingName(e), text.toUtf8());
 }
 
 } // namespace
@@ -34,7 +34,7 @@ void TstFileEncodingGuess::guess_data()
     QTest::newRow("empty") << QByteArray() << Win1251;
     QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << Utf8;
     QTest::newRow("byte-order mark before 1251 bytes")
-        << QByteArray("\xEF\xBB\xBF") + InPage(QStringLiteral("Привет"), "CP1251") << Utf8;
+        << QByteArray("\xEF\xBB\xBF") + InPage(QStringLiteral("Привет"), Win1251) << Utf8;
     QTest::newRow("Russian") << russian << Utf8;
     QTest::newRow("one letter in ASCII") << QByteArray("price: 5 ") + QStringLiteral("€").toUtf8() << Utf8;
     QTest::newRow("four bytes") << QStringLiteral("ok 😀").toUtf8() << Utf8;
@@ -45,9 +45,9 @@ void TstFileEncodingGuess::guess_data()
     QTest::newRow("cut in the middle of a sequence") << russian + "\xD0" << Utf8;
     QTest::newRow("cut in the middle of four bytes") << russian + "\xF0\x9F\x98" << Utf8;
     QTest::newRow("only the cut sequence") << QByteArray("abc\xD0") << Win1251;
-    QTest::newRow("1251 Привет, мир") << InPage(QStringLiteral("Привет, мир"), "CP1251") << Win1251;
-    QTest::newRow("866 Привет, мир") << InPage(QStringLiteral("Привет, мир"), "CP866") << Dos866;
-    QTest::newRow("KOI8-R Привет, мир") << InPage(QStringLiteral("Он сказал: Привет, мир"), "KOI8-R") << Koi8r;
+    QTest::newRow("1251 Привет, мир") << InPage(QStringLiteral("Привет, мир"), Win1251) << Win1251;
+    QTest::newRow("866 Привет, мир") << InPage(QStringLiteral("Привет, мир"), Dos866) << Dos866;
+    QTest::newRow("KOI8-R Привет, мир") << InPage(QStringLiteral("Он сказал: Привет, мир"), Koi8r) << Koi8r;
 }
 
 void TstFileEncodingGuess::guess()
@@ -64,17 +64,14 @@ void TstFileEncodingGuess::russianInThePagesIsNeverUtf8_data()
     QTest::addColumn<Encoding>("page");
     const QStringList texts = RussianTexts();
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        const struct {
-            const char *name;
-            Encoding e;
-        } pages[] = {{"CP1251", Win1251}, {"CP866", Dos866}, {"KOI8-R", Koi8r}};
-        for (const auto &p : pages) {
-            const QByteArray bytes = InPage(texts[i], p.name);
+        for (Encoding page : {Win1251, Dos866, Koi8r}) {
+            const QByteArray bytes = InPage(texts[i], page);
+            const char *name = IconvEncodingName(page);
             QVERIFY(!bytes.isEmpty());
-            QTest::addRow("%s text %d", p.name, int(i)) << bytes << p.e;
+            QTest::addRow("%s text %d", name, int(i)) << bytes << page;
             // Every start and end of it, as a file may be cut anywhere.
             for (qsizetype k = 1; k < bytes.size(); k += 7)
-                QTest::addRow("%s text %d from %d", p.name, int(i), int(k)) << bytes.mid(k) << p.e;
+                QTest::addRow("%s text %d from %d", name, int(i), int(k)) << bytes.mid(k) << page;
         }
     }
 }

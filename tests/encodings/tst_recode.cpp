@@ -9,28 +9,9 @@ Q_DECLARE_METATYPE(Encoding)
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> list)
-{
-    QByteArray b;
-    for (int x : list)
-        b.append(char(x));
-    return b;
-}
-
-const char *IconvName(Encoding e)
-{
-    switch (e) {
-    case Dos866: return "CP866";
-    case Koi8r: return "KOI8-R";
-    case Utf8: return "UTF-8";
-    case Win1251: break;
-    }
-    return "CP1251";
-}
-
 QByteArray InPage(const QString &text, Encoding e)
 {
-    return IconvText("UTF-8", IconvName(e), text.toUtf8());
+    return IconvText("UTF-8", IconvEncodingName(e), text.toUtf8());
 }
 
 } // namespace
@@ -82,7 +63,7 @@ void TstRecode::asTheSystemConverts_data()
     for (Encoding from : all)
         for (Encoding to : all)
             if (from != to)
-                QTest::addRow("%s to %s", IconvName(from), IconvName(to)) << from << to;
+                QTest::addRow("%s to %s", IconvEncodingName(from), IconvEncodingName(to)) << from << to;
 }
 
 void TstRecode::asTheSystemConverts()
@@ -104,24 +85,38 @@ void TstRecode::charactersWithoutForm_data()
     QTest::addColumn<int>("count");
 
     const QByteArray quoted = InPage(QStringLiteral("«Да» — №1"), Win1251);
-    QTest::newRow("guillemets into KOI8-R") << Win1251 << Koi8r << quoted
-                                            << Bytes({0x94, 0xE4, 0xC1, 0x94, 0x20, 0x94, 0x20, 0x94, '1'}) << 4;
-    QTest::newRow("guillemets into 866") << Win1251 << Dos866 << quoted
-                                         << Bytes({'?', 0x84, 0xA0, '?', 0x20, '?', 0x20, 0xFC, '1'}) << 3;
+    QTest::newRow("guillemets into KOI8-R")
+        << Win1251 << Koi8r << quoted << QByteArray::fromHex("94 e4 c1 94 20 94 20 94 31") << 4;
+    QTest::newRow("guillemets into 866")
+        << Win1251 << Dos866 << quoted << QByteArray::fromHex("3f 84 a0 3f 20 3f 20 fc 31") << 3;
     QTest::newRow("stress mark and Greek into 1251")
-        << Utf8 << Win1251 << QStringLiteral("ударе\u0301ние α").toUtf8() << InPage(QStringLiteral("ударение ?"), Win1251) << 2;
-    QTest::newRow("base letter into KOI8-R") << Utf8 << Koi8r << QStringLiteral("café").toUtf8() << QByteArray("cafe") << 1;
-    QTest::newRow("decomposed й into 1251") << Utf8 << Win1251 << QStringLiteral("и\u0306").toUtf8() << Bytes({0xE9}) << 0;
-    QTest::newRow("byte-order mark left behind") << Utf8 << Win1251 << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Ёж").toUtf8()
-                                                 << Bytes({0xA8, 0xE6}) << 0;
-    QTest::newRow("stray byte into 1251") << Utf8 << Win1251 << QByteArray("a\xFF" "b") << QByteArray("a?b") << 1;
-    QTest::newRow("stray byte into KOI8-R") << Utf8 << Koi8r << QByteArray("a\xFF" "b") << Bytes({'a', 0x94, 'b'}) << 1;
-    QTest::newRow("unassigned 0x98 into UTF-8") << Win1251 << Utf8 << Bytes({'a', 0x98}) << QByteArray("a\xEF\xBF\xBD") << 1;
-    QTest::newRow("box drawing 866 into KOI8-R") << Dos866 << Koi8r << Bytes({0xC9, 0xCD, 0xBB}) << Bytes({0xA5, 0xA0, 0xA8}) << 0;
-    QTest::newRow("box drawing 866 into 1251") << Dos866 << Win1251 << Bytes({0xC9, 0xCD, 0xBB}) << QByteArray("???") << 3;
-    QTest::newRow("control bytes stay") << Koi8r << Utf8 << Bytes({0x00, 0x01, 0x1B, '\r', '\n', 0x7F})
-                                        << Bytes({0x00, 0x01, 0x1B, '\r', '\n', 0x7F}) << 0;
-    QTest::newRow("same encoding keeps everything") << Utf8 << Utf8 << QByteArray("\xEF\xBB\xBF\xFF") << QByteArray("\xEF\xBB\xBF\xFF") << 0;
+        << Utf8 << Win1251 << QStringLiteral("ударе\u0301ние α").toUtf8()
+        << InPage(QStringLiteral("ударение ?"), Win1251) << 2;
+    QTest::newRow("base letter into KOI8-R")
+        << Utf8 << Koi8r << QStringLiteral("café").toUtf8() << QByteArray("cafe") << 1;
+    QTest::newRow("decomposed й into 1251")
+        << Utf8 << Win1251 << QStringLiteral("и\u0306").toUtf8() << QByteArray::fromHex("e9") << 0;
+    QTest::newRow("byte-order mark left behind")
+        << Utf8 << Win1251 << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Ёж").toUtf8()
+        << QByteArray::fromHex("a8 e6") << 0;
+    QTest::newRow("stray byte into 1251") << Utf8 << Win1251
+                                          << QByteArray("a\xFF"
+                                                        "b")
+                                          << QByteArray("a?b") << 1;
+    QTest::newRow("stray byte into KOI8-R") << Utf8 << Koi8r
+                                            << QByteArray("a\xFF"
+                                                          "b")
+                                            << QByteArray::fromHex("61 94 62") << 1;
+    QTest::newRow("unassigned 0x98 into UTF-8")
+        << Win1251 << Utf8 << QByteArray::fromHex("61 98") << QByteArray("a\xEF\xBF\xBD") << 1;
+    QTest::newRow("box drawing 866 into KOI8-R")
+        << Dos866 << Koi8r << QByteArray::fromHex("c9 cd bb") << QByteArray::fromHex("a5 a0 a8") << 0;
+    QTest::newRow("box drawing 866 into 1251")
+        << Dos866 << Win1251 << QByteArray::fromHex("c9 cd bb") << QByteArray("???") << 3;
+    QTest::newRow("control bytes stay") << Koi8r << Utf8 << QByteArray::fromHex("00 01 1b 0d 0a 7f")
+                                        << QByteArray::fromHex("00 01 1b 0d 0a 7f") << 0;
+    QTest::newRow("same encoding keeps everything")
+        << Utf8 << Utf8 << QByteArray("\xEF\xBB\xBF\xFF") << QByteArray("\xEF\xBB\xBF\xFF") << 0;
     QTest::newRow("empty") << Koi8r << Win1251 << QByteArray() << QByteArray() << 0;
 }
 
@@ -142,16 +137,19 @@ void TstRecode::transliteration_data()
     QTest::addColumn<QString>("latin");
 
     QTest::newRow("sentence") << QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю.")
-                              << QStringLiteral("S``esh` zhe eshhyo e`tix myagkix franczuzskix bulok, da vy`pej chayu.");
+                              << QStringLiteral(
+                                     "S``esh` zhe eshhyo e`tix myagkix franczuzskix bulok, da vy`pej chayu.");
     QTest::newRow("whole alphabet") << QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя")
                                     << QStringLiteral("abvgdeyozhzijklmnoprstufxczchshshh``y``e`yuya");
-    QTest::newRow("ц before i, e, y, j") << QStringLiteral("цирк цех цыган цапля Цюрих")
-                                         << QStringLiteral("cirk cex cy`gan czaplya Cyurix");
-    QTest::newRow("capitals") << QStringLiteral("Щи ЩИ Жук ЖУК Я ЁЖ Ц") << QStringLiteral("Shhi SHHI Zhuk ZHUK Ya YOZH Cz");
-    QTest::newRow("other Cyrillic letters") << QStringLiteral("Ґ ґ Є є Ї ї І і Ў ў Ѓ ѓ Ќ ќ Љ љ Њ њ Џ џ Ѕ ѕ Ј ј")
-                                            << QStringLiteral("G` g` Ye ye Yi yi I i U` u` G` g` K` k` L` l` N` n` Dh dh Z` z` J j");
-    QTest::newRow("Serbian and the rest stay") << QStringLiteral("Ђ ћ — «да» 42 café")
-                                               << QStringLiteral("Ђ ћ — «da» 42 café");
+    QTest::newRow("ц before i, e, y, j")
+        << QStringLiteral("цирк цех цыган цапля Цюрих") << QStringLiteral("cirk cex cy`gan czaplya Cyurix");
+    QTest::newRow("capitals") << QStringLiteral("Щи ЩИ Жук ЖУК Я ЁЖ Ц")
+                              << QStringLiteral("Shhi SHHI Zhuk ZHUK Ya YOZH Cz");
+    QTest::newRow("other Cyrillic letters")
+        << QStringLiteral("Ґ ґ Є є Ї ї І і Ў ў Ѓ ѓ Ќ ќ Љ љ Њ њ Џ џ Ѕ ѕ Ј ј")
+        << QStringLiteral("G` g` Ye ye Yi yi I i U` u` G` g` K` k` L` l` N` n` Dh dh Z` z` J j");
+    QTest::newRow("Serbian and the rest stay")
+        << QStringLiteral("Ђ ћ — «да» 42 café") << QStringLiteral("Ђ ћ — «da» 42 café");
 }
 
 void TstRecode::transliteration()

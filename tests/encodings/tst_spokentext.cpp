@@ -30,9 +30,12 @@ void TstSpokenText::spoken_data()
     QTest::newRow("Windows-1251 as it is") << QStringLiteral("«Привет», — сказал он. № 5 €\r\n")
                                            << W(QStringLiteral("«Привет», — сказал он. № 5 €\r\n"));
     QTest::newRow("stress mark dropped") << QStringLiteral("ударе\u0301ние") << W(QStringLiteral("ударение"));
-    QTest::newRow("several marks") << QStringLiteral("за\u0301мок и замо\u0301к\u0308") << W(QStringLiteral("замок и замок"));
-    QTest::newRow("decomposed й and ё kept") << QStringLiteral("и\u0306ё е\u0308") << W(QStringLiteral("йё ё"));
-    QTest::newRow("base letters") << QStringLiteral("café naïve Ångström") << QByteArray("cafe naive Angstrom");
+    QTest::newRow("several marks") << QStringLiteral("за\u0301мок и замо\u0301к\u0308")
+                                   << W(QStringLiteral("замок и замок"));
+    QTest::newRow("decomposed й and ё kept")
+        << QStringLiteral("и\u0306ё е\u0308") << W(QStringLiteral("йё ё"));
+    QTest::newRow("base letters") << QStringLiteral("café naïve Ångström")
+                                  << QByteArray("cafe naive Angstrom");
     QTest::newRow("ligature") << QStringLiteral("ﬁne") << QByteArray("fine");
     QTest::newRow("full-width letter") << QStringLiteral("ＡB") << QByteArray("AB");
     QTest::newRow("grave е of Cyrillic") << QStringLiteral("сѐло") << W(QStringLiteral("село"));
@@ -42,10 +45,12 @@ void TstSpokenText::spoken_data()
     QTest::newRow("emoji is one space") << QStringLiteral("да😀нет") << W(QStringLiteral("да нет"));
     QTest::newRow("question mark stays") << QStringLiteral("как?") << W(QStringLiteral("как?"));
     QTest::newRow("symbols") << QStringLiteral("a≥b→c") << QByteArray("a b c");
-    QTest::newRow("invisible joiners dropped") << QStringLiteral("сло\u200Dво\u00AD") << W(QStringLiteral("слово\u00AD"));
-    QTest::newRow("zero-width space parts words") << QStringLiteral("два\u200Bслова") << W(QStringLiteral("два слова"));
-    QTest::newRow("stray byte of a document") << QStringLiteral("a") + QChar(StrayByteCharacter(0xC3)) + QStringLiteral("b")
-                                              << QByteArray("a b");
+    QTest::newRow("invisible joiners dropped")
+        << QStringLiteral("сло\u200Dво\u00AD") << W(QStringLiteral("слово\u00AD"));
+    QTest::newRow("zero-width space parts words")
+        << QStringLiteral("два\u200Bслова") << W(QStringLiteral("два слова"));
+    QTest::newRow("stray byte of a document")
+        << QStringLiteral("a") + QChar(StrayByteCharacter(0xC3)) + QStringLiteral("b") << QByteArray("a b");
     QTest::newRow("replacement mark") << QStringLiteral("a\uFFFDb") << QByteArray("a b");
     QTest::newRow("empty") << QString() << QByteArray();
 }

@@ -10,14 +10,6 @@
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> list)
-{
-    QByteArray b;
-    for (int x : list)
-        b.append(char(x));
-    return b;
-}
-
 QString Strays(std::initializer_list<int> list)
 {
     QString s;
@@ -61,26 +53,32 @@ void TstUtf8Display::shownAs_data()
     QTest::newRow("three and four bytes") << QStringLiteral("€ 中 😀").toUtf8() << QStringLiteral("€ 中 😀");
     QTest::newRow("line ends and tab") << QByteArray("a\r\nb\tc\rd\n") << QStringLiteral("a\r\nb\tc\rd\n");
     QTest::newRow("control bytes as pictures")
-        << Bytes({0x00, 0x01, 0x1B, 0x7F}) << QStringLiteral("\u2400\u2401\u241B\u2421");
-    QTest::newRow("C1 control is a character") << Bytes({0xC2, 0x85}) << QStringLiteral("\u0085");
-    QTest::newRow("stray continuation") << Bytes({'a', 0x80, 'b'}) << QStringLiteral("a") + Strays({0x80}) + QStringLiteral("b");
-    QTest::newRow("lead without continuation") << Bytes({0xD0, 'x'}) << Strays({0xD0}) + QStringLiteral("x");
-    QTest::newRow("cut at the end") << Bytes({'a', 0xE2, 0x82}) << QStringLiteral("a") + Strays({0xE2, 0x82});
-    QTest::newRow("overlong slash") << Bytes({0xC0, 0xAF}) << Strays({0xC0, 0xAF});
-    QTest::newRow("overlong three bytes") << Bytes({0xE0, 0x80, 0xAF}) << Strays({0xE0, 0x80, 0xAF});
-    QTest::newRow("encoded surrogate") << Bytes({0xED, 0xA0, 0x80}) << Strays({0xED, 0xA0, 0x80});
-    QTest::newRow("above U+10FFFF") << Bytes({0xF4, 0x90, 0x80, 0x80}) << Strays({0xF4, 0x90, 0x80, 0x80});
-    QTest::newRow("never a lead") << Bytes({0xF5, 0xFF, 0xFE}) << Strays({0xF5, 0xFF, 0xFE});
-    QTest::newRow("highest character") << Bytes({0xF4, 0x8F, 0xBF, 0xBF}) << QStringLiteral("\U0010FFFF");
+        << QByteArray::fromHex("00 01 1b 7f") << QStringLiteral("\u2400\u2401\u241B\u2421");
+    QTest::newRow("C1 control is a character") << QByteArray::fromHex("c2 85") << QStringLiteral("\u0085");
+    QTest::newRow("stray continuation")
+        << QByteArray::fromHex("61 80 62") << QStringLiteral("a") + Strays({0x80}) + QStringLiteral("b");
+    QTest::newRow("lead without continuation")
+        << QByteArray::fromHex("d0 78") << Strays({0xD0}) + QStringLiteral("x");
+    QTest::newRow("cut at the end") << QByteArray::fromHex("61 e2 82")
+                                    << QStringLiteral("a") + Strays({0xE2, 0x82});
+    QTest::newRow("overlong slash") << QByteArray::fromHex("c0 af") << Strays({0xC0, 0xAF});
+    QTest::newRow("overlong three bytes") << QByteArray::fromHex("e0 80 af") << Strays({0xE0, 0x80, 0xAF});
+    QTest::newRow("encoded surrogate") << QByteArray::fromHex("ed a0 80") << Strays({0xED, 0xA0, 0x80});
+    QTest::newRow("above U+10FFFF") << QByteArray::fromHex("f4 90 80 80") << Strays({0xF4, 0x90, 0x80, 0x80});
+    QTest::newRow("never a lead") << QByteArray::fromHex("f5 ff fe") << Strays({0xF5, 0xFF, 0xFE});
+    QTest::newRow("highest character") << QByteArray::fromHex("f4 8f bf bf") << QStringLiteral("\U0010FFFF");
     // Characters the widget would turn into something else show as bytes.
-    QTest::newRow("a real control picture") << QStringLiteral("\u2401").toUtf8() << Strays({0xE2, 0x90, 0x81});
-    QTest::newRow("a control picture of nothing") << QStringLiteral("\u2409\u2424").toUtf8()
-                                                  << QStringLiteral("\u2409\u2424");
+    QTest::newRow("a real control picture")
+        << QStringLiteral("\u2401").toUtf8() << Strays({0xE2, 0x90, 0x81});
+    QTest::newRow("a control picture of nothing")
+        << QStringLiteral("\u2409\u2424").toUtf8() << QStringLiteral("\u2409\u2424");
     QTest::newRow("paragraph separator") << QStringLiteral("\u2029").toUtf8() << Strays({0xE2, 0x80, 0xA9});
     QTest::newRow("frame marks") << QStringLiteral("\uFDD0\uFDD1").toUtf8()
                                  << Strays({0xEF, 0xB7, 0x90, 0xEF, 0xB7, 0x91});
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFx") << Strays({0xEF, 0xBB, 0xBF}) + QStringLiteral("x");
-    QTest::newRow("line separator stays") << QStringLiteral("a\u2028b").toUtf8() << QStringLiteral("a\u2028b");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFx")
+                                     << Strays({0xEF, 0xBB, 0xBF}) + QStringLiteral("x");
+    QTest::newRow("line separator stays")
+        << QStringLiteral("a\u2028b").toUtf8() << QStringLiteral("a\u2028b");
 }
 
 void TstUtf8Display::shownAs()
@@ -104,11 +102,13 @@ void TstUtf8Display::everyHighByteAloneRoundTrips_data()
 void TstUtf8Display::everyHighByteAloneRoundTrips()
 {
     QFETCH(int, byte);
-    const QByteArray before = QStringLiteral("Привет ").toUtf8(), after = QStringLiteral(" мир\r\nконец").toUtf8();
+    const QByteArray before = QStringLiteral("Привет ").toUtf8(),
+                     after = QStringLiteral(" мир\r\nконец").toUtf8();
     const QByteArray bytes = before + char(byte) + after;
     const QString shown = Utf8ToDisplay(bytes);
-    QCOMPARE(shown, QStringLiteral("Привет ") + QChar(StrayByteCharacter(std::uint8_t(byte)))
-                        + QStringLiteral(" мир\r\nконец"));
+    QCOMPARE(shown,
+             QStringLiteral("Привет ") + QChar(StrayByteCharacter(std::uint8_t(byte)))
+                 + QStringLiteral(" мир\r\nконец"));
     QCOMPARE(Utf8FromDisplay(shown), bytes);
 
     QPlainTextEdit edit;
@@ -125,9 +125,10 @@ void TstUtf8Display::randomBytesRoundTrip()
 {
     std::mt19937 rng(8);
     // Pieces likely to make sequences, broken ones included.
-    const QList<QByteArray> pieces = {QByteArray("\xD0\x9F"), QByteArray("\xE2\x82\xAC"), QByteArray("\xF0\x9F\x98\x80"),
-                                      QByteArray("\xEF\xBB\xBF"), QByteArray("\xE2\x90\x80"), QByteArray("\xE2\x80\xA9"),
-                                      QByteArray("\xEF\xB7\x90"), QByteArray("\xED\xA0\x80"), QByteArray("a")};
+    const QList<QByteArray> pieces
+        = {QByteArray("\xD0\x9F"),     QByteArray("\xE2\x82\xAC"), QByteArray("\xF0\x9F\x98\x80"),
+           QByteArray("\xEF\xBB\xBF"), QByteArray("\xE2\x90\x80"), QByteArray("\xE2\x80\xA9"),
+           QByteArray("\xEF\xB7\x90"), QByteArray("\xED\xA0\x80"), QByteArray("a")};
     for (int round = 0; round < 3000; ++round) {
         QByteArray bytes;
         const int n = int(rng() % 40);
@@ -173,7 +174,9 @@ void TstUtf8Display::survivesEditing()
 
 void TstUtf8Display::halfCharactersBecomeReplacementMark()
 {
-    QCOMPARE(Utf8FromDisplay(QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")), QByteArray("a\xEF\xBF\xBD" "b"));
+    QCOMPARE(Utf8FromDisplay(QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")),
+             QByteArray("a\xEF\xBF\xBD"
+                        "b"));
     QCOMPARE(Utf8FromDisplay(QString(QChar(0xDC10))), QByteArray("\xEF\xBF\xBD"));
     // A character the display never holds as itself still keeps its bytes.
     QCOMPARE(Utf8FromDisplay(QStringLiteral("\u2029\uFEFF")), QByteArray("\xE2\x80\xA9\xEF\xBB\xBF"));
