@@ -2,6 +2,7 @@
 #include "encodings/Encoding.h"
 
 #include <QByteArray>
+#include <QString>
 #include <iconv.h>
 
 // The system's own converter, an independent witness for the published pages.
@@ -34,4 +35,10 @@ inline const char *IconvEncodingName(Encoding e)
     case Win1251: break;
     }
     return "CP1251";
+}
+
+// Text in an encoding, as the system converts it; empty when it cannot.
+inline QByteArray IconvFromUnicode(const QString &text, Encoding e)
+{
+    return IconvText("UTF-8", IconvEncodingName(e), text.toUtf8());
 }

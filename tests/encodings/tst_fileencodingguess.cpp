@@ -6,15 +6,6 @@
 
 Q_DECLARE_METATYPE(Encoding)
 
-namespace {
-
-QByteArray InPage(const QString &text, Encoding e)
-{
-    return IconvText("UTF-8", IconvEncodingName(e), text.toUtf8());
-}
-
-} // namespace
-
 class TstFileEncodingGuess : public QObject {
     Q_OBJECT
 private slots:
@@ -34,7 +25,7 @@ void TstFileEncodingGuess::guess_data()
     QTest::newRow("empty") << QByteArray() << Win1251;
     QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << Utf8;
     QTest::newRow("byte-order mark before 1251 bytes")
-        << QByteArray("\xEF\xBB\xBF") + InPage(QStringLiteral("Привет"), Win1251) << Utf8;
+        << QByteArray("\xEF\xBB\xBF") + IconvFromUnicode(QStringLiteral("Привет"), Win1251) << Utf8;
     QTest::newRow("Russian") << russian << Utf8;
     QTest::newRow("one letter in ASCII") << QByteArray("price: 5 ") + QStringLiteral("€").toUtf8() << Utf8;
     QTest::newRow("four bytes") << QStringLiteral("ok 😀").toUtf8() << Utf8;
@@ -45,9 +36,10 @@ void TstFileEncodingGuess::guess_data()
     QTest::newRow("cut in the middle of a sequence") << russian + "\xD0" << Utf8;
     QTest::newRow("cut in the middle of four bytes") << russian + "\xF0\x9F\x98" << Utf8;
     QTest::newRow("only the cut sequence") << QByteArray("abc\xD0") << Win1251;
-    QTest::newRow("1251 Привет, мир") << InPage(QStringLiteral("Привет, мир"), Win1251) << Win1251;
-    QTest::newRow("866 Привет, мир") << InPage(QStringLiteral("Привет, мир"), Dos866) << Dos866;
-    QTest::newRow("KOI8-R Привет, мир") << InPage(QStringLiteral("Он сказал: Привет, мир"), Koi8r) << Koi8r;
+    QTest::newRow("1251 Привет, мир") << IconvFromUnicode(QStringLiteral("Привет, мир"), Win1251) << Win1251;
+    QTest::newRow("866 Привет, мир") << IconvFromUnicode(QStringLiteral("Привет, мир"), Dos866) << Dos866;
+    QTest::newRow("KOI8-R Привет, мир")
+        << IconvFromUnicode(QStringLiteral("Он сказал: Привет, мир"), Koi8r) << Koi8r;
 }
 
 void TstFileEncodingGuess::guess()
@@ -65,7 +57,7 @@ void TstFileEncodingGuess::russianInThePagesIsNeverUtf8_data()
     const QStringList texts = RussianTexts();
     for (qsizetype i = 0; i < texts.size(); ++i) {
         for (Encoding page : {Win1251, Dos866, Koi8r}) {
-            const QByteArray bytes = InPage(texts[i], page);
+            const QByteArray bytes = IconvFromUnicode(texts[i], page);
             const char *name = IconvEncodingName(page);
             QVERIFY(!bytes.isEmpty());
             QTest::addRow("%s text %d", name, int(i)) << bytes << page;

@@ -7,15 +7,6 @@
 
 Q_DECLARE_METATYPE(Encoding)
 
-namespace {
-
-QByteArray InPage(const QString &text, Encoding e)
-{
-    return IconvText("UTF-8", IconvEncodingName(e), text.toUtf8());
-}
-
-} // namespace
-
 class TstRecode : public QObject {
     Q_OBJECT
 private slots:
@@ -36,7 +27,7 @@ void TstRecode::roundTripThroughAllFour_data()
     QTest::addColumn<QByteArray>("bytes");
     const QStringList texts = RussianTexts();
     for (qsizetype i = 0; i < texts.size(); ++i)
-        QTest::addRow("text %d", int(i)) << InPage(texts[i], Win1251);
+        QTest::addRow("text %d", int(i)) << IconvFromUnicode(texts[i], Win1251);
 }
 
 // 1251 -> UTF-8 -> KOI8-R -> 1251 gives the first bytes back: the letters
@@ -71,8 +62,8 @@ void TstRecode::asTheSystemConverts()
     QFETCH(Encoding, from);
     QFETCH(Encoding, to);
     for (const QString &text : RussianTexts()) {
-        const QByteArray source = InPage(text, from);
-        QCOMPARE(Recode(source, from, to), InPage(text, to));
+        const QByteArray source = IconvFromUnicode(text, from);
+        QCOMPARE(Recode(source, from, to), IconvFromUnicode(text, to));
     }
 }
 
@@ -84,14 +75,14 @@ void TstRecode::charactersWithoutForm_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<int>("count");
 
-    const QByteArray quoted = InPage(QStringLiteral("«Да» — №1"), Win1251);
+    const QByteArray quoted = IconvFromUnicode(QStringLiteral("«Да» — №1"), Win1251);
     QTest::newRow("guillemets into KOI8-R")
         << Win1251 << Koi8r << quoted << QByteArray::fromHex("94 e4 c1 94 20 94 20 94 31") << 4;
     QTest::newRow("guillemets into 866")
         << Win1251 << Dos866 << quoted << QByteArray::fromHex("3f 84 a0 3f 20 3f 20 fc 31") << 3;
     QTest::newRow("stress mark and Greek into 1251")
         << Utf8 << Win1251 << QStringLiteral("ударе\u0301ние α").toUtf8()
-        << InPage(QStringLiteral("ударение ?"), Win1251) << 2;
+        << IconvFromUnicode(QStringLiteral("ударение ?"), Win1251) << 2;
     QTest::newRow("base letter into KOI8-R")
         << Utf8 << Koi8r << QStringLiteral("café").toUtf8() << QByteArray("cafe") << 1;
     QTest::newRow("decomposed й into 1251")
@@ -173,7 +164,7 @@ void TstRecode::transliteratesDocumentBytes_data()
 void TstRecode::transliteratesDocumentBytes()
 {
     QFETCH(Encoding, encoding);
-    QByteArray bytes = InPage(QStringLiteral("Мир\r\nдом\n"), encoding) + '\x01';
+    QByteArray bytes = IconvFromUnicode(QStringLiteral("Мир\r\nдом\n"), encoding) + '\x01';
     QByteArray expected = QByteArray("Mir\r\ndom\n\x01");
     if (encoding == Utf8) {
         bytes = "\xEF\xBB\xBF" + bytes + '\xFF';
