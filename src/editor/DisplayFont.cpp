@@ -19,6 +19,7 @@ const FontNames &NamesOf(Encoding e)
         {"DosFont", "DosHeight", "DosCharSet", "DosEffect"},
         {"KOI8Font", "KOI8Height", "KOI8CharSet", "KOI8Effect"},
     };
+    // UTF-8 has no font of its own: it is shown in the Windows-1251 font.
     return names[e <= Koi8r ? e : Win1251];
 }
 
@@ -70,6 +71,9 @@ QFont MakeDisplayFont(const QString &face, int size, int effects, Encoding e)
 
 Encoding DisplayTableFor(Encoding e, int charSet)
 {
+    // UTF-8 shows its own characters, whatever character set its font has.
+    if (e == Utf8)
+        return Utf8;
     if (charSet == RussianCharSet)
         return Win1251;
     if (charSet == OemCharSet)

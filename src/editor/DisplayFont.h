@@ -14,7 +14,7 @@ constexpr int RussianCharSet = 204;
 constexpr int OemCharSet = 255;
 constexpr int DefaultCharSet = 1;
 
-// The stored display font of one code page.
+// The stored display font of one code page; UTF-8 uses the Windows-1251 one.
 struct DisplayFontSettings {
     QString face;       // empty: the default faces
     int size = 10;      // points
@@ -32,7 +32,7 @@ QFont MakeDisplayFont(const QString &face, int size, int effects, Encoding e);
 
 // Which byte → letter table a character set shows the bytes of page e with:
 // the Russian set shows Windows-1251, the OEM set DOS 866, any other set the
-// page the font belongs to.
+// page the font belongs to. UTF-8 always shows its own characters.
 Encoding DisplayTableFor(Encoding e, int charSet);
 
 // Formats a plain-text document with the font of its code page and shows its

@@ -10,6 +10,8 @@
 #include "core/AppState.h"
 #include "reading/EngineSelection.h"
 #include "reading/ReadingAloud.h"
+#include "reading/ReadingView.h"
+#include "speech/SpeakString.h"
 #include "speech/SpeechObjects.h"
 #include "speech/SpeechVolume.h"
 
@@ -18,11 +20,20 @@
 #include <QTest>
 #include <QTimer>
 
+Q_DECLARE_METATYPE(Encoding)
+
 class TstReadAloud : public QObject {
     Q_OBJECT
 private slots:
+    void readsToTheEnd_data()
+    {
+        QTest::addColumn<Encoding>("encoding");
+        QTest::newRow("Windows-1251") << Win1251;
+        QTest::newRow("UTF-8") << Utf8;
+    }
     void readsToTheEnd()
     {
+        QFETCH(Encoding, encoding);
         ReadingFixture fx;
         fx.SetUp();
         QComboBox list;
@@ -30,10 +41,20 @@ private slots:
         SetSpeechVolume(255);
         fx.speech.EngineAttributes->SpeedSet(255);   // fastest: a short test
 
-        const QString text = QStringLiteral(
+        // In UTF-8 with its byte-order mark and a stress mark, which the
+        // engine must not hear as anything.
+        const QString text = encoding == Utf8 ? QStringLiteral(
+            "Первое предложение этого текста. Второе предложение чуть длиннее первого. "
+            "И третье, после\u0301днее предложение.") : QStringLiteral(
             "Первое предложение этого текста. Второе предложение чуть длиннее первого. "
             "И третье, последнее предложение.");
-        fx.editor->SetPlainBytes(UnicodeToWin1251(text), Win1251);
+        fx.document.SetCurrentEncoding(encoding);
+        fx.editor->SetCodePage(encoding);
+        fx.editor->SetPlainBytes(
+            encoding == Utf8 ? "\xEF\xBB\xBF" + text.toUtf8() : UnicodeToWin1251(text), encoding);
+        const ReadingView view(*fx.editor, fx.document);
+        QCOMPARE(SpokenForm(view.ReadingBytes(view.ReadingText(0, text.size())), encoding),
+                 UnicodeToWin1251(QString(text).remove(QChar(0x0301))));
 
         MonitorCapture capture;
         QVERIFY(capture.Start());
