@@ -1,7 +1,7 @@
 // Opening a 50 MB UTF-8 file against the same text in Windows-1251 (target:
 // at most 1.3 times as long), and the encoding guess on the 50 MB file
 // (target: under 20 ms).
-#include "editor/DisplayFont.h"
+#include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
 #include "encodings/CodePages.h"
@@ -11,6 +11,7 @@
 #include "core/AppState.h"
 #include "core/DocumentState.h"
 #include "core/Settings.h"
+#include "support/TestUiHost.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,29 +74,6 @@ double BestOf(int runs, const std::function<void()> &f)
     return best;
 }
 
-// A plain-text open as the program makes it: the file read whole, the guess,
-// the bytes shown through the font of the guessed encoding.
-bool Open(EditorControl &editor, DocumentState &document, const QString &path, Encoding &guessed)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = f.readAll();
-    const Encoding e = GuessFileEncoding(bytes);
-    guessed = e;
-    document.SetCurrentEncoding(e);
-    editor.SetCodePage(e);
-    editor.SetRich(false);
-    editor.SetPlainBytes(bytes, DisplayTableFor(e, ReadDisplayFontSettings(e).charSet));
-    bytes = QByteArray();
-    editor.SetRichDocument(new QTextDocument);
-    editor.SetModified(false);
-    editor.SetTextCursor(QTextCursor(editor.Document()));
-    ApplyDisplayFont(editor, document);
-    Settle(editor);
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,7 +87,10 @@ int main(int argc, char **argv)
     QWidget frame;
     frame.resize(1000, 700);
     DocumentState document;
+    TestUiHost host;
     EditorControl &editor = *CreateEditor(&frame, document);
+    // Opened as the program opens a file: read whole, guessed, shown.
+    DocumentFiles files(editor, document, host);
     editor.resize(1000, 700);
     frame.show();
     Settle(editor);
@@ -132,18 +113,25 @@ int main(int argc, char **argv)
         const QString *path;
         const QByteArray *bytes;
         Encoding expected;
-    } files[] = {{"Windows-1251", &win1251Path, &win1251, Win1251}, {"UTF-8", &utf8Path, &utf8, Utf8}};
+    } texts[] = {{"Windows-1251", &win1251Path, &win1251, Win1251}, {"UTF-8", &utf8Path, &utf8, Utf8}};
     for (int i = 0; i < 2; ++i) {
         Encoding guessed = Win1251;
         bool ok = true;
-        seconds[i] = BestOf(3, [&] {
+        seconds[i] = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            // The document before goes first, outside the time taken.
             editor.SetPlainBytes({}, Win1251);
             Settle(editor);
-            ok = Open(editor, document, *files[i].path, guessed) && ok;
-        });
-        const bool same = editor.PlainBytes() == *files[i].bytes;
-        std::printf("%-14s %10.1f %10.3f %8s %11s\n", files[i].name, files[i].bytes->size() / 1048576.0,
-                    seconds[i], ok && guessed == files[i].expected ? "right" : "WRONG", same ? "yes" : "NO");
+            QElapsedTimer t;
+            t.start();
+            ok = files.LoadDocument(*texts[i].path, PlainText) && ok;
+            Settle(editor);
+            seconds[i] = std::min(seconds[i], t.nsecsElapsed() / 1e9);
+            guessed = document.CurrentEncoding();
+        }
+        const bool same = editor.PlainBytes() == *texts[i].bytes;
+        std::printf("%-14s %10.1f %10.3f %8s %11s\n", texts[i].name, texts[i].bytes->size() / 1048576.0,
+                    seconds[i], ok && guessed == texts[i].expected ? "right" : "WRONG", same ? "yes" : "NO");
     }
     std::printf("opening UTF-8 costs %.2f times the same text in Windows-1251 (target <= 1.3)\n",
                 seconds[1] / seconds[0]);

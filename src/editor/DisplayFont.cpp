@@ -81,6 +81,24 @@ Encoding DisplayTableFor(Encoding e, int charSet)
     return e;
 }
 
+namespace {
+
+void SetFontOf(EditorControl &editor, Encoding e, const DisplayFontSettings &s)
+{
+    editor.SetDisplayFont(MakeDisplayFont(s.face, s.size, s.effects, e), FromColorRef(Get<Setting::RTFTextColor>()));
+}
+
+} // namespace
+
+void ShowDisplayFont(EditorControl &editor, const DocumentState &document)
+{
+    if (document.IsRich())
+        return;
+    const Encoding e = document.CurrentEncoding();
+    SetFontOf(editor, e, ReadDisplayFontSettings(e));
+    emit editor.displayFontApplied();
+}
+
 void ApplyDisplayFont(EditorControl &editorControl, const DocumentState &document)
 {
     EditorControl *editor = &editorControl;
@@ -94,8 +112,7 @@ void ApplyDisplayFont(EditorControl &editorControl, const DocumentState &documen
 
     editor->setUpdatesEnabled(false);
     editor->SetDisplayEncoding(DisplayTableFor(e, s.charSet));
-    editor->SetDisplayFont(MakeDisplayFont(s.face, s.size, s.effects, e),
-                           FromColorRef(Get<Setting::RTFTextColor>()));
+    SetFontOf(*editor, e, s);
     editor->ClearUndoHistory();
     editor->SetModified(modified);
     if (vertical->value() > firstVisible)

@@ -39,3 +39,7 @@ Encoding DisplayTableFor(Encoding e, int charSet);
 // bytes through that font's table. Neither a modification nor undoable; the
 // undo history is emptied. Does nothing for a rich-text document.
 void ApplyDisplayFont(EditorControl &editor, const DocumentState &document);
+// The font and text colour of the document's code page alone, for a plain
+// document already shown through that page's table: its text and undo
+// history stay as they are.
+void ShowDisplayFont(EditorControl &editor, const DocumentState &document);

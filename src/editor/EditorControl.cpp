@@ -5,6 +5,7 @@
 #include "encodings/CodePages.h"
 #include "encodings/Utf8Display.h"
 
+#include <QAbstractUndoItem>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -38,6 +39,17 @@ QString ToEditorLines(QString text)
     text.truncate(w);
     return text;
 }
+
+// A step of the text's undo history that is not text.
+class UndoStep : public QAbstractUndoItem {
+public:
+    UndoStep(std::function<void()> undo, std::function<void()> redo) : undo_(std::move(undo)), redo_(std::move(redo)) {}
+    void undo() override { undo_(); }
+    void redo() override { redo_(); }
+
+private:
+    std::function<void()> undo_, redo_;
+};
 
 bool IsTypable(QChar c)
 {
@@ -179,25 +191,84 @@ QString EditorControl::DisplayText(QByteArrayView bytes) const
     return ToEditorLines(DecodeForDisplay(bytes, display_));
 }
 
+QString EditorControl::EditorText(QByteArrayView bytes, LineEnds &ends) const
+{
+    QString text = DecodeForDisplay(bytes, display_);
+    if (text.size() == bytes.size()) {
+        ends.Record(bytes, text);
+    } else {
+        // A display that does not give one character per byte: the line ends
+        // come from the bytes, the editor's lines from the characters.
+        ends.Record(bytes);
+        text = ToEditorLines(std::move(text));
+    }
+    return text;
+}
+
 void EditorControl::SetPlainBytes(QByteArrayView bytes, Encoding display)
 {
     display_ = display;
     bytes = TakeByteOrderMark(bytes);
-    QString text = DecodeForDisplay(bytes, display_);
-    if (text.size() == bytes.size()) {
-        lineEnds_.Record(bytes, text);
-    } else {
-        // A display that does not give one character per byte: the line ends
-        // come from the bytes, the editor's lines from the characters.
-        lineEnds_.Record(bytes);
-        text = ToEditorLines(std::move(text));
-    }
+    const QString text = EditorText(bytes, lineEnds_);
     const bool wasReadOnly = plain_->isReadOnly();
     plain_->setReadOnly(false);
     plain_->setPlainText(text);
     plain_->setReadOnly(wasReadOnly);
     plain_->document()->clearUndoRedoStacks();
     plain_->document()->setModified(false);
+}
+
+void EditorControl::ReplacePlainBytes(QByteArrayView bytes, Encoding display, std::function<void(bool)> switched)
+{
+    struct Frame {
+        Encoding display;
+        bool byteOrderMark;
+        LineEnds lineEnds;
+    };
+    const Frame before{display_, byteOrderMark_, lineEnds_};
+    display_ = display;
+    bytes = TakeByteOrderMark(bytes);
+    LineEnds ends;
+    QString text = EditorText(bytes, ends);
+    lineEnds_ = std::move(ends);
+    const Frame after{display_, byteOrderMark_, lineEnds_};
+    auto show = [this, switched](const Frame &f, bool redone) {
+        display_ = f.display;
+        byteOrderMark_ = f.byteOrderMark;
+        lineEnds_ = f.lineEnds;
+        if (switched)
+            switched(redone);
+    };
+
+    // The text document holds its breaks as U+2029.
+    text.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+    QTextDocument *doc = plain_->document();
+    const QString old = doc->toRawText();
+    const qsizetype shorter = qMin(old.size(), text.size());
+    qsizetype head = 0;
+    while (head < shorter && old[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    // Never between the halves of a surrogate pair.
+    if (head > 0 && old[head - 1].isHighSurrogate())
+        --head;
+    if (tail > 0 && old[old.size() - tail].isLowSurrogate() && old.size() - tail > 0
+        && old[old.size() - tail - 1].isHighSurrogate())
+        --tail;
+
+    const bool wasReadOnly = plain_->isReadOnly();
+    plain_->setReadOnly(false);
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    doc->appendUndoItem(new UndoStep([show, before] { show(before, false); }, [show, after] { show(after, true); }));
+    c.setPosition(int(head));
+    c.setPosition(int(old.size() - tail), QTextCursor::KeepAnchor);
+    c.insertText(text.mid(head, text.size() - head - tail));
+    c.endEditBlock();
+    plain_->setReadOnly(wasReadOnly);
+    doc->setModified(true);
 }
 
 QByteArrayView EditorControl::TakeByteOrderMark(QByteArrayView bytes)

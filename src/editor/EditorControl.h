@@ -70,6 +70,13 @@ public:
     // bytes; give it to SetLineEnds once they are safely written.
     QByteArray PlainBytes(LineEnds *after = nullptr) const;
     void SetLineEnds(LineEnds ends) { lineEnds_ = std::move(ends); }
+    // Replaces the plain document by bytes, shown through display from then
+    // on, as one step of the undo history; the document is modified. Only
+    // the characters that differ are replaced. The display table, the
+    // byte-order mark and the line-end record go back and forth with the
+    // step; switched(false) is called after it is undone and switched(true)
+    // after it is redone, so that the code page can follow.
+    void ReplacePlainBytes(QByteArrayView bytes, Encoding display, std::function<void(bool)> switched = {});
     QByteArray SelectedBytes() const;
     void ReplaceSelection(QByteArrayView bytes);
 
@@ -122,6 +129,7 @@ private:
     void TypeCharacter(QStringView ch);
     QString TypedDisplay(QStringView ch) const;
     QByteArrayView TakeByteOrderMark(QByteArrayView bytes);
+    QString EditorText(QByteArrayView bytes, LineEnds &ends) const;
     void ConnectDocument();
     QString DisplayText(QByteArrayView bytes) const;
     QString ClipboardTextOfSelection() const;

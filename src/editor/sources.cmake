@@ -5,6 +5,7 @@ target_sources(ondravelix_editor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EditorSetup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineEnds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlainView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecodeDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RichView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetEncoding.cpp
 )

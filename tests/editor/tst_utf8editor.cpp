@@ -3,6 +3,7 @@
 #include "editor/DisplayFont.h"
 #include "editor/DocumentFiles.h"
 #include "editor/SetEncoding.h"
+#include "encodings/FileEncodingGuess.h"
 #include "encodings/Utf8Display.h"
 #include "core/SettingsStore.h"
 
@@ -205,6 +206,133 @@ private slots:
         SetEncoding(f.Editor(), f.document, Utf8);
         QVERIFY(f.Editor().IsModified());
         QCOMPARE(f.Editor().PlainBytes(), bytes + '\xC6');
+    }
+
+    // Opening decides from the file's bytes: UTF-8 anywhere in the first
+    // megabyte, byte-order mark or not; everything else goes to the guess
+    // among the three pages, a UTF-8 file with one stray byte too. Whatever
+    // the guess, the bytes are saved back as they came.
+    void openingGuessesFromTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("utf8");
+        const QByteArray russian = U(QStringLiteral("Съешь же ещё этих мягких французских булок.\r\n"));
+        QTest::newRow("Russian") << russian << true;
+        QTest::newRow("byte-order mark, ASCII after it") << QByteArray("\xEF\xBB\xBFplain\r\n") << true;
+        QTest::newRow("first letter after 5000 bytes of ASCII") << QByteArray(5000, 'a') + russian << true;
+        QTest::newRow("first letter after a megabyte of ASCII")
+            << QByteArray(Utf8GuessLength, 'a') + russian << false;
+        QTest::newRow("one stray byte") << russian + char(0xFF) + russian << false;
+        QTest::newRow("cut in the middle of a letter") << russian + "\xD0" << true;
+        QTest::newRow("Windows-1251") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0") << false;
+    }
+    void openingGuessesFromTheFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, utf8);
+        const QString path = dir.filePath(QStringLiteral("opened.txt"));
+        QVERIFY(WriteBytes(path, bytes));
+        QVERIFY(f.files->LoadDocument(path, PlainText));
+        QCOMPARE(f.document.CurrentEncoding() == Utf8, utf8);
+        QCOMPARE(f.Editor().CodePage(), f.document.CurrentEncoding());
+        QCOMPARE(f.Editor().DisplayEncoding() == Utf8, utf8);
+        QVERIFY(WriteBytes(path, "overwritten"));
+        f.Editor().SetModified(true);
+        QVERIFY(f.files->SaveDocument());
+        QCOMPARE(ReadBytes(path), bytes);
+    }
+
+    // Save As keeps a UTF-8 document's letters: as plain text in UTF-8, and
+    // through RTF and back to plain text again in UTF-8.
+    void saveAsKeepsTheLetters()
+    {
+        const QString text = QStringLiteral("Привет, α и ударе\u0301ние\r\n😀 конец");
+        const QString source = dir.filePath(QStringLiteral("source.txt"));
+        QVERIFY(WriteBytes(source, QByteArray("\xEF\xBB\xBF") + U(text)));
+        QVERIFY(f.files->LoadDocument(source, PlainText));
+        QCOMPARE(f.document.CurrentEncoding(), Utf8);
+
+        const QString plain = dir.filePath(QStringLiteral("copy.txt"));
+        f.fileChoice = FileChoice{plain, PlainText};
+        f.files->SaveDocumentAs();
+        QCOMPARE(ReadBytes(plain), QByteArray("\xEF\xBB\xBF") + U(text));
+
+        const QString rich = dir.filePath(QStringLiteral("copy.rtf"));
+        f.fileChoice = FileChoice{rich, RichText};
+        f.files->SaveDocumentAs();
+        QVERIFY(f.Editor().IsRich());
+        QCOMPARE(f.Editor().Document()->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QVERIFY(ReadBytes(rich).startsWith("{\\rtf"));
+
+        const QString back = dir.filePath(QStringLiteral("back.txt"));
+        f.fileChoice = FileChoice{back, PlainText};
+        f.files->SaveDocumentAs();
+        QVERIFY(!f.Editor().IsRich());
+        QCOMPARE(ReadBytes(back), U(text));
+        QVERIFY(f.messages.isEmpty());
+    }
+
+    // A stray byte has no letter: in a rich document it is U+FFFD.
+    void aStrayByteBecomesTheReplacementMarkInRichText()
+    {
+        Load(QByteArray("\xEF\xBB\xBF") + U(QStringLiteral("да")) + "\xFF");
+        f.document.SetCurrentFile(dir.filePath(QStringLiteral("stray.txt")));
+        f.fileChoice = FileChoice{dir.filePath(QStringLiteral("stray.rtf")), RichText};
+        f.files->SaveDocumentAs();
+        QCOMPARE(f.Editor().Document()->toPlainText(), QStringLiteral("да\uFFFD"));
+    }
+
+    // Bytes replaced as one undo step: what is not text (the display, the
+    // byte-order mark, the line ends) goes back and forth with the text.
+    void replacingBytesIsOneUndoStep_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<Encoding>("beforeDisplay");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<Encoding>("afterDisplay");
+        QTest::newRow("page to UTF-8, mixed line ends")
+            << QByteArray("\xCF\xF0\xE8\r\n\xE2\xE5\n\xF2\r") << Win1251
+            << U(QStringLiteral("При\r\nве\nт\r")) << Utf8;
+        QTest::newRow("the mark goes") << QByteArray("\xEF\xBB\xBF") + U(QStringLiteral("ёж")) << Utf8
+                                       << QByteArray("\xB8\xE6") << Win1251;
+        QTest::newRow("the mark comes") << QByteArray("ab") << Win1251 << QByteArray("\xEF\xBB\xBF" "ab") << Utf8;
+        QTest::newRow("the same characters") << QByteArray("\xE0\xE1") << Win1251 << QByteArray("\xC1\xC2") << Koi8r;
+        QTest::newRow("only the second half of a pair differs")
+            << U(QStringLiteral("a😀b")) << Utf8 << U(QStringLiteral("a😁b")) << Utf8;
+        QTest::newRow("stray bytes") << QByteArray("\xFF\xFE x \xFE\xFF") << Utf8
+                                     << QByteArray("\xFF\xFE y \xFE\xFF") << Utf8;
+        QTest::newRow("to nothing") << U(QStringLiteral("всё\r\n")) << Utf8 << QByteArray() << Utf8;
+        QTest::newRow("from nothing") << QByteArray() << Utf8 << U(QStringLiteral("всё\r\n")) << Utf8;
+    }
+    void replacingBytesIsOneUndoStep()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(Encoding, beforeDisplay);
+        QFETCH(QByteArray, after);
+        QFETCH(Encoding, afterDisplay);
+        f.Editor().SetPlainBytes(before, beforeDisplay);
+        const QString shownBefore = f.Shown();
+        QList<bool> steps;
+        f.Editor().ReplacePlainBytes(after, afterDisplay, [&](bool redone) { steps << redone; });
+        QCOMPARE(f.Editor().PlainBytes(), after);
+        QCOMPARE(f.Editor().DisplayEncoding(), afterDisplay);
+        QVERIFY(f.Editor().IsModified());
+        const QString shownAfter = f.Shown();
+        f.Editor().SetPlainBytes(after, afterDisplay);
+        QCOMPARE(shownAfter, f.Shown());   // as if loaded so
+
+        f.Editor().SetPlainBytes(before, beforeDisplay);
+        f.Editor().ReplacePlainBytes(after, afterDisplay, [&](bool redone) { steps << redone; });
+        f.Editor().Document()->undo();
+        QCOMPARE(f.Editor().PlainBytes(), before);
+        QCOMPARE(f.Editor().DisplayEncoding(), beforeDisplay);
+        QCOMPARE(f.Shown(), shownBefore);
+        QVERIFY(!f.Editor().IsModified());
+        QVERIFY(!f.Editor().Document()->isUndoAvailable());
+        f.Editor().Document()->redo();
+        QCOMPARE(f.Editor().PlainBytes(), after);
+        QCOMPARE(f.Shown(), shownAfter);
+        QCOMPARE(steps, (QList<bool>{false, true}));
     }
 
     // UTF-8 is shown in the Windows-1251 font, whatever character set that

@@ -1,4 +1,4 @@
-#include "IconvText.h"
+#include "support/IconvText.h"
 #include "RussianTexts.h"
 #include "encodings/Recode.h"
 #include "encodings/Transliteration.h"

@@ -1,4 +1,4 @@
-#include "IconvText.h"
+#include "support/IconvText.h"
 #include "encodings/CodePages.h"
 #include "encodings/SpokenText.h"
 #include "encodings/Utf8Display.h"

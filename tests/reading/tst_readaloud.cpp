@@ -1,9 +1,11 @@
 // A whole reading through the embedded engine on the private sound server:
 // the portions follow one another on the engine's AudioStop and the reading
 // ends by itself.
+#include "support/Bytes.h"
 #include "support/MonitorCapture.h"
 #include "support/ReadingFixture.h"
 
+#include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
 #include "encodings/CodePages.h"
@@ -17,6 +19,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -25,14 +28,21 @@ Q_DECLARE_METATYPE(Encoding)
 class TstReadAloud : public QObject {
     Q_OBJECT
 private slots:
+    // A file opened as the user opens it; in UTF-8 with and without its
+    // byte-order mark, and with a stress mark the engine must not hear.
     void readsToTheEnd_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<Encoding>("encoding");
-        QTest::newRow("Windows-1251") << Win1251;
-        QTest::newRow("UTF-8") << Utf8;
+        const QString text = QStringLiteral("Первое предложение этого текста. Второе предложение чуть длиннее первого. "
+                                            "И третье, после\u0301днее предложение.");
+        QTest::newRow("Windows-1251") << UnicodeToWin1251(QString(text).remove(QChar(0x0301))) << Win1251;
+        QTest::newRow("UTF-8") << text.toUtf8() << Utf8;
+        QTest::newRow("UTF-8 with its mark") << "\xEF\xBB\xBF" + text.toUtf8() << Utf8;
     }
     void readsToTheEnd()
     {
+        QFETCH(QByteArray, bytes);
         QFETCH(Encoding, encoding);
         ReadingFixture fx;
         fx.SetUp();
@@ -41,20 +51,17 @@ private slots:
         SetSpeechVolume(255);
         fx.speech.EngineAttributes->SpeedSet(255);   // fastest: a short test
 
-        // In UTF-8 with its byte-order mark and a stress mark, which the
-        // engine must not hear as anything.
-        const QString text = encoding == Utf8 ? QStringLiteral(
-            "Первое предложение этого текста. Второе предложение чуть длиннее первого. "
-            "И третье, после\u0301днее предложение.") : QStringLiteral(
-            "Первое предложение этого текста. Второе предложение чуть длиннее первого. "
-            "И третье, последнее предложение.");
-        fx.document.SetCurrentEncoding(encoding);
-        fx.editor->SetCodePage(encoding);
-        fx.editor->SetPlainBytes(
-            encoding == Utf8 ? "\xEF\xBB\xBF" + text.toUtf8() : UnicodeToWin1251(text), encoding);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("reading.txt"));
+        QVERIFY(WriteBytes(path, bytes));
+        DocumentFiles files(*fx.editor, fx.document, fx.host);
+        QVERIFY(files.LoadDocument(path, PlainText));
+        QCOMPARE(fx.document.CurrentEncoding(), encoding);
         const ReadingView view(*fx.editor, fx.document);
-        QCOMPARE(SpokenForm(view.ReadingBytes(view.ReadingText(0, text.size())), encoding),
+        const QString text = view.ReadingText(0, view.ReadingTextLength());
+        QCOMPARE(SpokenForm(view.ReadingBytes(text), encoding),
                  UnicodeToWin1251(QString(text).remove(QChar(0x0301))));
+        QVERIFY(!SpokenForm(view.ReadingBytes(text), encoding).contains('?'));
 
         MonitorCapture capture;
         QVERIFY(capture.Start());
