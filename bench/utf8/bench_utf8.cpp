@@ -1,9 +1,10 @@
 // Opening a 50 MB UTF-8 file against the same text in Windows-1251 (target:
-// at most 1.3 times as long), and the encoding guess on the 50 MB file
-// (target: under 20 ms).
+// at most 1.3 times as long), the encoding guess on the 50 MB file (target:
+// under 20 ms), and re-encoding the open document with its undo.
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
+#include "editor/RecodeDocument.h"
 #include "encodings/CodePages.h"
 #include "encodings/FileEncodingGuess.h"
 #include "encodings/Recode.h"
@@ -135,6 +136,23 @@ int main(int argc, char **argv)
     }
     std::printf("opening UTF-8 costs %.2f times the same text in Windows-1251 (target <= 1.3)\n",
                 seconds[1] / seconds[0]);
+
+    // Re-encoding the open UTF-8 document into Windows-1251, and its undo.
+    {
+        QElapsedTimer t;
+        t.start();
+        const bool recoded = RecodeDocument(editor, document, host, Win1251);
+        Settle(editor);
+        const double recode = t.nsecsElapsed() / 1e9;
+        const bool right = recoded && editor.PlainBytes() == win1251 && document.CurrentEncoding() == Win1251;
+        t.restart();
+        editor.Document()->undo();
+        Settle(editor);
+        const double undo = t.nsecsElapsed() / 1e9;
+        const bool back = editor.PlainBytes() == utf8 && document.CurrentEncoding() == Utf8;
+        std::printf("re-encoding 50 MB of UTF-8 into Windows-1251: %.3f s (%s); its undo: %.3f s (%s)\n", recode,
+                    right ? "right" : "WRONG", undo, back ? "right" : "WRONG");
+    }
 
     Encoding e = Win1251;
     const double guess = BestOf(20, [&] { e = GuessFileEncoding(utf8); });

@@ -3,7 +3,6 @@
 #include "core/DocumentState.h"
 #include "core/UiHost.h"
 #include "editor/EditorControl.h"
-#include "encodings/CodePages.h"
 #include "encodings/SpokenText.h"
 #include "reading/Portions.h"
 #include "reading/SilentText.h"
