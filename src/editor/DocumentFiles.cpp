@@ -6,7 +6,10 @@
 #include "editor/DisplayFont.h"
 #include "editor/EditorControl.h"
 #include "editor/RecentFiles.h"
+#include "encodings/CodePageClipboard.h"
 #include "encodings/CodePages.h"
+#include "encodings/FileEncodingGuess.h"
+#include "encodings/Utf8Display.h"
 #include "rtf/RichTextCodec.h"
 
 #include <QDir>
@@ -41,6 +44,18 @@ QByteArray LeadingRichBytes(const QTextDocument &doc)
         text += b.text();
     }
     return UnicodeToWin1251(QStringView(text).left(GuessLength));
+}
+
+// The letters a plain document's bytes stand for, as a rich document holds
+// them: a page's as its table shows them, UTF-8 as other programs read it
+// (no byte-order mark, U+FFFD for a byte of no sequence).
+QString RichTextOfPlain(QByteArrayView bytes, Encoding e)
+{
+    if (e != Utf8)
+        return DecodeForDisplay(bytes, e);
+    if (StartsWithUtf8ByteOrderMark(bytes))
+        bytes = bytes.sliced(Utf8ByteOrderMark.size());
+    return ClipboardTextFromDocument(bytes, Utf8);
 }
 
 // Reads the whole file first, so that nothing in the editor changes unless
@@ -119,7 +134,7 @@ void DocumentFiles::ConvertToFormat(std::uint32_t format)
         const QByteArray bytes = editor.PlainBytes();
         auto *doc = new QTextDocument;
         doc->setDefaultFont(editor.View()->font());
-        QString text = DecodeForDisplay(bytes, document_.CurrentEncoding());
+        QString text = RichTextOfPlain(bytes, document_.CurrentEncoding());
         doc->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         editor.SetRichDocument(doc);
         editor.SetRich(true);
@@ -132,8 +147,7 @@ void DocumentFiles::ConvertToFormat(std::uint32_t format)
             text += b.text();
         }
         editor.SetRich(false);
-        editor.SetPlainBytes(FromWin1251(UnicodeToWin1251(text), document_.CurrentEncoding()),
-                             editor.DisplayEncoding());
+        editor.SetPlainBytes(DocumentBytesFromClipboard(text, document_.CurrentEncoding()), editor.DisplayEncoding());
         editor.SetRichDocument(new QTextDocument);
         document_.SetDocumentFormat(format);
         ApplyDisplayFont(editor, document_);
@@ -192,7 +206,7 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
     } else {
         // The guess comes first so that the bytes are shown only once.
         document_.SetDocumentFormat(format);
-        document_.SetCurrentEncoding(GuessEncoding(QByteArrayView(bytes).first(qMin(bytes.size(), GuessLength))));
+        document_.SetCurrentEncoding(GuessFileEncoding(bytes));
         const Encoding e = document_.CurrentEncoding();
         editor->SetRich(false);
         editor->SetPlainBytes(bytes, DisplayTableFor(e, ReadDisplayFontSettings(e).charSet));

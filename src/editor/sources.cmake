@@ -9,6 +9,7 @@ target_sources(ondravelix_editor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MoveToLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlainView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecentFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecodeDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RichView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetEncoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextReplace.cpp

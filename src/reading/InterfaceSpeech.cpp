@@ -2,6 +2,7 @@
 #include "core/AppState.h"
 #include "core/DocumentState.h"
 #include "encodings/CodePages.h"
+#include "encodings/SpokenText.h"
 #include "speech/SpeakString.h"
 #include "speech/SpeechObjects.h"
 
@@ -20,7 +21,7 @@ void InterfaceSpeech::Say(const QString &text)
 {
     // SpeakString takes text in the document's code page.
     const Encoding e = document_.CurrentEncoding();
-    SpeakString(speech_, FromWin1251(UnicodeToWin1251(text), e), e);
+    SpeakString(speech_, FromWin1251(SpokenWin1251(text), e), e);
 }
 
 void InterfaceSpeech::SpeakToolTip(const QString &spokenTip)

@@ -3,7 +3,7 @@
 #include "core/DocumentState.h"
 #include "core/UiHost.h"
 #include "editor/EditorControl.h"
-#include "encodings/CodePages.h"
+#include "encodings/SpokenText.h"
 #include "reading/Portions.h"
 #include "reading/SilentText.h"
 #include "speech/SpeakString.h"
@@ -164,9 +164,9 @@ void ReadingAloud::ReadClipboard()
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     if (!data || !data->hasText())
         return;
-    // Clipboard text is Unicode here; the engine hears Windows-1251, and what
-    // that page cannot hold becomes "?". No document code page is involved.
-    const bool accepted = SendToEngine(speech_, SpokenForm1251(UnicodeToWin1251(data->text())));
+    // Clipboard text is Unicode here; the engine hears Windows-1251 in the
+    // form speech takes. No document code page is involved.
+    const bool accepted = SendToEngine(speech_, SpokenForm1251(SpokenWin1251(data->text())));
     AppState.ReadingClipboard = accepted;
     SetSpeaking(accepted);
 }

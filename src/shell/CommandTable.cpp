@@ -66,11 +66,13 @@ std::vector<CommandInfo> BuildTable()
         Same(Command::ToggleStatusBar, QStringLiteral("Строка состояния"), M),
         Same(Command::SpeakColour, QStringLiteral("Цвет читаемого текста"), M),
         Same(Command::GoToLine, QStringLiteral("&Перейти на строку...\tAlt+F8"), M, {Alt(Qt::Key_F8)}),
-        // In "Перекодировать в ..." the same command reads "Windows-1251" (see MenuLayout).
-        Same(Command::TextColour, QStringLiteral("Цвет текста"), M | C),
+        Same(Command::TextColour, QStringLiteral("Цвет текста"), M),
         Same(Command::RecodeDos866, QStringLiteral("DOS (OEM-866)"), M | C),
         Same(Command::RecodeKoi8r, QStringLiteral("KOI-8r"), M | C),
         Same(Command::Transliterate, QStringLiteral("Транслит"), M | C),
+        Same(Command::CodePageUtf8, QStringLiteral("&UTF-8"), M | C | B),
+        Same(Command::RecodeWin1251, QStringLiteral("Windows-1251"), M | C),
+        Same(Command::RecodeUtf8, QStringLiteral("UTF-8"), M | C),
         Same(Command::EscapeKey, QString(), 0, {Plain(Qt::Key_Escape)}),
         Same(Command::MaximizeKey, QString(), 0, {Plain(Qt::Key_F4)}),
     };

@@ -11,6 +11,7 @@
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
 #include "editor/RecentFiles.h"
+#include "editor/RecodeDocument.h"
 #include "editor/SetEncoding.h"
 #include "reading/EngineList.h"
 #include "reading/ReadingAloud.h"
@@ -142,13 +143,26 @@ void CommandDispatcher::AddDocuments()
         if (DocumentFiles *f = w_.Files())
             f->SaveDocumentAs();
     });
-    for (Command c : {Command::CodePageWin1251, Command::CodePageDos866, Command::CodePageKoi8r}) {
-        On(c, [this, c] {
-            if (EditorControl *e = w_.Editor())
-                SetEncoding(*e, w_.Document(),
-                            Encoding(CommandNumber(c) - CommandNumber(Command::CodePageWin1251)));
+    // The re-encodings replace the bytes: a document reading stops first; a
+    // clipboard reading goes on.
+    auto changeText = [this](Command command, std::function<void(EditorControl &)> change) {
+        On(command, [this, change] {
+            EditorControl *e = w_.Editor();
+            if (!e)
+                return;
+            if (AppState.SpeechAvailable && AppState.Speaking && !AppState.ReadingClipboard)
+                Dispatch(Command::StopReading);
+            change(*e);
         });
+    };
+    for (Encoding page : AllEncodings) {
+        On(CodePageCommand(page), [this, page] {
+            if (EditorControl *e = w_.Editor())
+                SetEncoding(*e, w_.Document(), page);
+        });
+        changeText(RecodeCommand(page), [this, page](EditorControl &e) { RecodeDocument(e, w_.Document(), w_, page); });
     }
+    changeText(Command::Transliterate, [this](EditorControl &e) { TransliterateDocument(e, w_.Document()); });
     On(Command::EditDictionary, [this] { EditDictionary(w_.DialogParent()); });
     for (int k = 0; k < 10; ++k) {
         On(RecentFileCommand(k), [this, k] {

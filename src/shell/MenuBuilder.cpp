@@ -12,6 +12,7 @@ bool Checkable(Command command)
     case Command::CodePageWin1251:
     case Command::CodePageDos866:
     case Command::CodePageKoi8r:
+    case Command::CodePageUtf8:
     case Command::WordWrap:
     case Command::ToggleToolBar:
     case Command::ToggleMediaBar:

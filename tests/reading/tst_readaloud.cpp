@@ -1,23 +1,30 @@
 // A whole reading through the embedded engine on the private sound server:
 // the portions follow one another on the engine's AudioStop and the reading
 // ends by itself.
+#include "support/Bytes.h"
 #include "support/MonitorCapture.h"
 #include "support/ReadingFixture.h"
 #include "support/SoundServer.h"
 
+#include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
 #include "encodings/CodePages.h"
 #include "core/AppState.h"
 #include "reading/EngineSelection.h"
 #include "reading/ReadingAloud.h"
+#include "reading/ReadingView.h"
+#include "speech/SpeakString.h"
 #include "speech/SpeechObjects.h"
 #include "speech/SpeechVolume.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+Q_DECLARE_METATYPE(Encoding)
 
 class TstReadAloud : public QObject {
     Q_OBJECT
@@ -40,15 +47,36 @@ private slots:
         list_.reset();
     }
 
+    // A file opened as the user opens it; in UTF-8 with and without its
+    // byte-order mark, and with a stress mark the engine must not hear.
+    void readsToTheEnd_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Encoding>("encoding");
+        const QString text = QStringLiteral("Первое предложение этого текста. Второе предложение чуть длиннее первого. "
+                                            "И третье, после\u0301днее предложение.");
+        QTest::newRow("Windows-1251") << UnicodeToWin1251(QString(text).remove(QChar(0x0301))) << Win1251;
+        QTest::newRow("UTF-8") << text.toUtf8() << Utf8;
+        QTest::newRow("UTF-8 with its mark") << "\xEF\xBB\xBF" + text.toUtf8() << Utf8;
+    }
     void readsToTheEnd()
     {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Encoding, encoding);
         ReadingFixture &fx = fx_;
         fx.speech.EngineAttributes->SpeedSet(255);   // fastest: a short test
 
-        const QString text = QStringLiteral(
-            "Первое предложение этого текста. Второе предложение чуть длиннее первого. "
-            "И третье, последнее предложение.");
-        fx.editor->SetPlainBytes(UnicodeToWin1251(text), Win1251);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("reading.txt"));
+        QVERIFY(WriteBytes(path, bytes));
+        DocumentFiles files(*fx.editor, fx.document, fx.host);
+        QVERIFY(files.LoadDocument(path, PlainText));
+        QCOMPARE(fx.document.CurrentEncoding(), encoding);
+        const ReadingView view(*fx.editor, fx.document);
+        const QString text = view.ReadingText(0, view.ReadingTextLength());
+        QCOMPARE(SpokenForm(view.ReadingBytes(text), encoding),
+                 UnicodeToWin1251(QString(text).remove(QChar(0x0301))));
+        QVERIFY(!SpokenForm(view.ReadingBytes(text), encoding).contains('?'));
 
         MonitorCapture capture;
         QVERIFY(capture.Start());

@@ -83,8 +83,8 @@ private slots:
     void everyPlacedCommandHasAnAction()
     {
         QFETCH(int, number);
-        // Still to be built: options, recoding.
-        static const std::set<int> pending = {22, 65, 66, 67};
+        // Still to be built: options.
+        static const std::set<int> pending = {22};
         if (pending.count(number))
             QEXPECT_FAIL("", "not built yet", Continue);
         QVERIFY(window->Dispatcher()->Handles(CommandOf(number)));
@@ -126,7 +126,7 @@ private slots:
         std::set<int> numbers;
         for (const CommandInfo &c : CommandTable())
             QVERIFY2(numbers.insert(CommandNumber(c.command)).second, "a command twice");
-        QCOMPARE(int(numbers.size()), 55 + 10);   // 55 listed above, 900-909
+        QCOMPARE(int(numbers.size()), 58 + 10);   // 58 listed above, 900-909
         for (int n = 900; n <= 909; ++n)
             QVERIFY(numbers.count(n));
     }
@@ -261,10 +261,16 @@ private slots:
         QCOMPARE(Texts(MainMenuPopup(window->menuBar(), 5)), QStringList({"&Найти...\tCtrl+F", "Н&айти далее\tF3", "&Заменить\tCtrl+R",
                                                         "&Перейти на строку...\tAlt+F8"}));
         QCOMPARE(Texts(MainMenuPopup(window->menuBar(), 6)), QStringList({"&Справка\tF1", "&О программе..."}));
-        // 64 shows twice: as the text colour and as the first recoding target.
-        const QList<QAction *> recode = FindCommandActions(window->menuBar(), CommandOf(64));
-        QCOMPARE(recode.size(), 2);
-        QCOMPARE(recode[1]->text(), QStringLiteral("Windows-1251"));
+        QMenu *view = MainMenuPopup(window->menuBar(), 3);
+        const QList<QAction *> viewItems = view->actions();
+        QCOMPARE(Texts(viewItems[9]->menu()),
+                 QStringList({"&Windows-1251\tCtrl+W", "&DOS (OEM-866)\tCtrl+D", "&KOI-8r\tCtrl+K", "&UTF-8"}));
+        QCOMPARE(Texts(viewItems[10]->menu()),
+                 QStringList({"Windows-1251", "DOS (OEM-866)", "KOI-8r", "UTF-8", "Транслит"}));
+        // "Цвет текста" is 64 alone; the recoding items have numbers of their own.
+        QCOMPARE(FindCommandActions(window->menuBar(), CommandOf(64)).size(), 1);
+        for (int n : {69, 65, 66, 70, 67})
+            QCOMPARE(FindCommandActions(viewItems[10]->menu(), CommandOf(n)).size(), 1);
         for (int n = 900; n <= 909; ++n)
             QVERIFY(!First(window->menuBar(), n)->isVisible());
         for (int n : {59, 60, 61})
@@ -281,6 +287,12 @@ private slots:
                               "&Отменить\tCtrl+Z", "—", "&Вырезать\tCtrl+X", "&Копировать\tCtrl+C",
                               "Вст&авить \tCtrl+V", "&Удалить  \tDel", "—", "В&ыделить все\tCtrl+A",
                               "П&еренос по словам", "—", "&Настройки..."}));
+        const QList<QAction *> items = window->ContextMenu()->actions();
+        QCOMPARE(Texts(items[3]->menu()),
+                 QStringList({"&Windows-1251\tCtrl+W", "&DOS (OEM-866)\tCtrl+D", "&KOI-8r\tCtrl+K", "&UTF-8"}));
+        QCOMPARE(Texts(items[4]->menu()),
+                 QStringList({"Windows-1251", "DOS (OEM-866)", "KOI-8r", "UTF-8", "Транслит"}));
+        QVERIFY(!First(window->ContextMenu(), 64));
         QCOMPARE(Texts(window->TrayMenu()), QStringList({"Показать окно", "—", "Читать буфер обмена",
                                                          "Читать текст файла", "Остановить чтение", "—", "Выход"}));
     }
