@@ -50,6 +50,10 @@ struct ReadingFixture {
         AppState.Delta = 7;
         host = TestUiHost();
         commands.clear();
+        // A new document, whatever the case before left.
+        document.SetCurrentEncoding(Win1251);
+        document.SetDocumentFormat(PlainText);
+        document.SetCurrentFile(NonameFile);
         window = std::make_unique<QWidget>();
         editor = CreateEditor(window.get(), document);
         reading = std::make_unique<ReadingAloud>(*editor, document, speech, host);
