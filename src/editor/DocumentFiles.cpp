@@ -4,6 +4,7 @@
 #include "rtf/RichTextCodec.h"
 #include "encodings/CodePages.h"
 #include "editor/DisplayFont.h"
+#include "editor/DocumentText.h"
 #include "core/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr qsizetype GuessLength = 4092;
+constexpr qsizetype GuessLength = CodePageGuessLength;
 
 QString SystemText(int error)
 {
@@ -41,39 +42,6 @@ QByteArray LeadingRichBytes(const QTextDocument &doc)
         text += b.text();
     }
     return UnicodeToWin1251(QStringView(text).left(GuessLength));
-}
-
-// Reads the whole file first, so that nothing in the editor changes unless
-// every byte arrived.
-enum class ReadResult { Ok, NotOpened, TooLarge, Failed };
-ReadResult ReadWholeFile(const QString &path, QByteArray &bytes, QString &error)
-{
-    // Only regular files are documents: opening a named pipe would wait for a
-    // writer forever, and a device may never end.
-    if (!QFileInfo(path).isFile())
-        return ReadResult::NotOpened;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadResult::NotOpened;
-    const qint64 limit = AppState.EditorTextLimit;
-    if (!file.isSequential() && file.size() > limit)
-        return ReadResult::TooLarge;
-    if (!file.isSequential())
-        bytes.reserve(file.size());
-    char block[1 << 16];
-    for (;;) {
-        const qint64 n = file.read(block, sizeof block);
-        if (n < 0) {
-            error = file.errorString();
-            return ReadResult::Failed;
-        }
-        if (n == 0)
-            break;
-        if (bytes.size() + n > limit)
-            return ReadResult::TooLarge;
-        bytes.append(block, n);
-    }
-    return ReadResult::Ok;
 }
 
 // Saving under another type turns the document into that type: rich text
@@ -165,7 +133,8 @@ bool LoadDocument(const QString &path, std::uint32_t format)
         return false;
     QByteArray bytes;
     QString error;
-    switch (ReadWholeFile(path, bytes, error)) {
+    // Read whole first, so that nothing in the editor changes unless every byte arrived.
+    switch (ReadWholeFile(path, AppState.EditorTextLimit, bytes, error)) {
     case ReadResult::NotOpened:
     case ReadResult::TooLarge:
         return false;

@@ -1,5 +1,7 @@
 target_sources(ondravelix_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/PendingFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessPriority.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RemoveOnTermination.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11/KeyboardLayout.cpp
 )
 pkg_check_modules(XCBXKB REQUIRED IMPORTED_TARGET xcb xcb-xkb)

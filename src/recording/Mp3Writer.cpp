@@ -1,5 +1,5 @@
 #include "recording/Mp3Writer.h"
-#include "recording/BitrateTable.h"
+#include "recording/Mp3Config.h"
 #include "recording/Stopwatch.h"
 #include "recording/Id3Tag.h"
 #include "reading/RecordingControl.h"
@@ -70,15 +70,7 @@ void TWR::BeginFile()
         FinishFile();
 
     // 1. The encoder configuration from the format index.
-    const RecordFormat format = FormatOfBitrate(std::atomic_ref(AppState.Bitrate).load());
-    Mp3Config = BE_CONFIG{};
-    Mp3Config.dwConfig = BE_CONFIG_LAME;
-    Mp3Config.format.LHV1.dwStructVersion = 0;
-    Mp3Config.format.LHV1.dwStructSize = 327;
-    Mp3Config.format.LHV1.dwSampleRate = 44100;
-    Mp3Config.format.LHV1.dwReSampleRate = 44100;
-    Mp3Config.format.LHV1.nMode = format.stereo ? BE_MP3_MODE_STEREO : BE_MP3_MODE_MONO;
-    Mp3Config.format.LHV1.dwBitrate = format.kbps;
+    Mp3Config = Mp3ConfigOfBitrate(std::atomic_ref(AppState.Bitrate).load());
 
     // 2.
     Mp3BytesWritten = 0;

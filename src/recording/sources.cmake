@@ -1,9 +1,14 @@
 target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BitrateTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaptureStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ChunkJoin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Id3Tag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LameEncoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Mp3ChunkEncoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Mp3Config.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Mp3Frames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Mp3Writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Resampler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Stopwatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WaveInDevice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WaveRecorder.cpp
@@ -14,3 +19,5 @@ find_library(MP3LAME_LIBRARY mp3lame REQUIRED)
 find_path(MP3LAME_INCLUDE_DIR lame/lame.h REQUIRED)
 target_include_directories(ondravelix_core PRIVATE ${MP3LAME_INCLUDE_DIR})
 target_link_libraries(ondravelix_core PUBLIC ${MP3LAME_LIBRARY})
+pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
+target_link_libraries(ondravelix_core PUBLIC PkgConfig::SOXR)

@@ -12,7 +12,7 @@ void ReceiveFile(const QString &path)
     MainWindowProc(18);
     if (!QuerySaveChanges())
         return;
-    LoadDocument(path, path.contains(QStringLiteral(".rtf"), Qt::CaseSensitive) ? RichText : PlainText);
+    LoadDocument(path, FormatOfCommandLineFile(path));
 }
 
 void PerformCommandLineAction(const CommandLineAction &action)

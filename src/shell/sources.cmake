@@ -8,6 +8,7 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorQueries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorWiring.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExportCommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceMessages.cpp
