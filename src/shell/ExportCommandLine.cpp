@@ -182,8 +182,7 @@ int RunExportCommandLine(int argc, char **argv)
         }
     const auto parsed = ParseExportArguments(arguments);
     if (const QString *error = std::get_if<QString>(&parsed)) {
-        Say(*error);
-        Say(QStringLiteral("использование: ondravelix --export-mp3 ФАЙЛ.mp3 ДОКУМЕНТ (подробнее: --help)"));
+        Say(*error + QStringLiteral(" (ondravelix --export-mp3 ФАЙЛ.mp3 ДОКУМЕНТ; справка: --help)"));
         return 2;
     }
     const ExportArguments &args = std::get<ExportArguments>(parsed);
