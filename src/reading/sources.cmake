@@ -5,6 +5,8 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HoldOnLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InterfaceSpeech.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Mp3Export.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Mp3ExportBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Mp3ExportJob.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Portions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReadClipboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReadingAloud.cpp

@@ -20,6 +20,7 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MenuLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessCommandLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SaveAsMp3.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowWindowCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shutdown.cpp
