@@ -11,6 +11,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -24,6 +26,9 @@ namespace {
 // Samples the engine gives for a pause are zero or nearly so; its speech is
 // far louder.
 constexpr int SilenceThreshold = 32;
+
+// Encoders at most when the processors are not counted out.
+constexpr int MaxEncoders = 6;
 
 // How soon a cancel is seen by a thread that waits.
 constexpr std::chrono::milliseconds CancelPoll{50};
@@ -91,8 +96,10 @@ QString Mp3Export::Run(QByteArrayView text, const QString &path)
     if (!file.Write(tag.constData(), std::size_t(tag.size())))
         return QStringLiteral("не могу записать файл \"%1\": %2").arg(path, file.Error());
 
-    const int encoders = options_.encoders > 0 ? options_.encoders : std::max(1, QThread::idealThreadCount());
-    const std::size_t maxHeld = std::size_t(2 * encoders + 2);
+    // One engine thread keeps about four encoders busy; more only hold memory.
+    const int encoders = options_.encoders > 0 ? options_.encoders
+                                               : std::clamp(QThread::idealThreadCount(), 1, MaxEncoders);
+    const std::size_t maxHeld = std::size_t(encoders + 2);
     stats_.encoders = encoders;
     stats_.engineRate = engineRate;
     Pipeline p;

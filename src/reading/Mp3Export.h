@@ -27,7 +27,7 @@ public:
         QByteArray title;                   // Windows-1251, for the tag
         qsizetype chunkTarget = 200;        // bytes of text a piece holds at least ...
         qsizetype chunkLimit = 1000;        // ... and at most
-        int encoders = 0;                   // 0: one per processor this process may use
+        int encoders = 0;                   // 0: one per processor this process may use, up to six
     };
 
     struct Progress {
