@@ -12,8 +12,8 @@
 
 // A whole text spoken by the embedded engine straight into an MP3 file, far
 // faster than it would play. The text is cut into pieces at sentence ends;
-// the engine's own thread speaks them in order while encoders on every
-// processor turn finished pieces into frames, which are written in order as
+// the engine's own thread speaks them in order while encoders on several
+// processors turn finished pieces into frames, which are written in order as
 // one stream behind the tag of a recording. Only a few pieces are held at any
 // time, whatever the length of the text.
 class Mp3Export {
