@@ -3,6 +3,7 @@
 #include "core/MainThread.h"
 #include "core/Settings.h"
 #include "dialogs/DocumentPrompts.h"
+#include "dialogs/Mp3FileChooser.h"
 #include "dialogs/PickColor.h"
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
@@ -22,6 +23,7 @@
 #include "shell/MenuBuilder.h"
 #include "shell/MenuLayout.h"
 #include "shell/MenuStates.h"
+#include "shell/SaveAsMp3.h"
 #include "shell/SettingsCopies.h"
 #include "shell/ShowBar.h"
 #include "shell/Shutdown.h"
@@ -75,6 +77,7 @@ bool MainWindow::CreateWindows()
     setStatusBar(statusBar_);
     CreateToolBar();
     CreateEditor();
+    mp3Saving_ = std::make_unique<SaveAsMp3>(*editor_, document_, *this, *statusBar_);
     // The parts the editor's creation refreshes: position, keyboard, insert, code page.
     UpdatePositionParts(*this);
     UpdateKeyboardPart(*this);
@@ -171,6 +174,11 @@ void MainWindow::Destroy()
 void MainWindow::ReleaseRecording()
 {
     recording_.reset();
+}
+
+void MainWindow::ReleaseMp3Saving()
+{
+    mp3Saving_.reset();
 }
 
 void MainWindow::ReleaseSpeech()
@@ -270,6 +278,11 @@ void MainWindow::ShowInformation(const QString &text)
 std::optional<FileChoice> MainWindow::ChooseFile(bool save, const QString &proposed, std::uint32_t type)
 {
     return ChooseDocumentFile(this, save, proposed, type);
+}
+
+std::optional<QString> MainWindow::ChooseMp3File(const QString &proposed)
+{
+    return ChooseMp3FileToSave(this, proposed);
 }
 
 QColor MainWindow::PickColour(const QColor &initial)

@@ -19,6 +19,7 @@ class QDockWidget;
 class QMenu;
 class ReadingAloud;
 class RecordingControl;
+class SaveAsMp3;
 class MediaBar;
 class StatusBar;
 class ToolBar;
@@ -36,7 +37,8 @@ public:
     ~MainWindow() override;
 
     // Start-up, in its order: the windows (main menu, status bar, tool bar
-    // with EngineList and MediaBar's place, editor, context and tray menus);
+    // with EngineList and MediaBar's place, editor, the export to MP3 with
+    // its view in the status bar, context and tray menus);
     // then speech (without it the speech controls go); then the settings the
     // run keeps (bars, copies, priority, sliders, placement, recorder).
     // CreateWindows is false when a window cannot be made.
@@ -48,6 +50,7 @@ public:
     void Destroy();
     // Shutdown's steps that release what start-up made.
     void ReleaseRecording();
+    void ReleaseMp3Saving();
     void ReleaseSpeech();
     void ReleaseWindows();
 
@@ -70,6 +73,7 @@ public:
     EngineSelection *Engines() const { return engines_.get(); }
     EngineList *EngineListControl() const { return engineList_.get(); }
     RecordingControl *Recording() const { return recording_.get(); }
+    SaveAsMp3 *Mp3Saving() const { return mp3Saving_.get(); }
     CommandDispatcher *Dispatcher() const { return dispatcher_.get(); }
 
     // The private messages.
@@ -90,6 +94,7 @@ public:
     PromptAnswer Ask(const QString &text, bool withCancel) override;
     void ShowInformation(const QString &text) override;
     std::optional<FileChoice> ChooseFile(bool save, const QString &proposed, std::uint32_t type) override;
+    std::optional<QString> ChooseMp3File(const QString &proposed) override;
     QColor PickColour(const QColor &initial) override;
 
 protected:
@@ -122,6 +127,7 @@ private:
     std::unique_ptr<EngineSelection> engines_;
     std::unique_ptr<EngineList> engineList_;
     std::unique_ptr<RecordingControl> recording_;
+    std::unique_ptr<SaveAsMp3> mp3Saving_;
     std::unique_ptr<CommandDispatcher> dispatcher_;
     bool destroyed_ = false;
 };

@@ -126,13 +126,8 @@ std::vector<EspeakWorker::Voice> EspeakWorker::Voices()
 bool EspeakWorker::Synthesize(const std::string &utf8, const std::string &voice, int rate, int pitch,
                               const std::function<bool(const std::int16_t *, int)> &chunk)
 {
-    if (!sampleRate_)
+    if (!UseVoice(voice))
         return false;
-    if (voice != d_->currentVoice) {
-        if (espeak_SetVoiceByName(voice.c_str()) != EE_OK)
-            return false;
-        d_->currentVoice = voice;
-    }
     espeak_SetParameter(espeakRATE, rate, 0);
     espeak_SetParameter(espeakPITCH, pitch, 0);
     CurrentChunk = &chunk;
@@ -143,4 +138,16 @@ bool EspeakWorker::Synthesize(const std::string &utf8, const std::string &voice,
         espeak_Synchronize();
     CurrentChunk = nullptr;
     return r == EE_OK || ChunkAborted;
+}
+
+bool EspeakWorker::UseVoice(const std::string &voice)
+{
+    if (!sampleRate_)
+        return false;
+    if (voice != d_->currentVoice) {
+        if (espeak_SetVoiceByName(voice.c_str()) != EE_OK)
+            return false;
+        d_->currentVoice = voice;
+    }
+    return true;
 }

@@ -31,6 +31,9 @@ public:
     // early when `chunk` returns false. Returns false when synthesis failed.
     bool Synthesize(const std::string &utf8, const std::string &voice, int rate, int pitch,
                     const std::function<bool(const std::int16_t *, int)> &chunk);
+    // Only inside a job. Makes `voice` the one speaking; false when the
+    // library cannot load it.
+    bool UseVoice(const std::string &voice);
 
 private:
     EspeakWorker();

@@ -80,3 +80,11 @@ std::unique_ptr<ITTSEnum> CreateModeEnumerator()
 {
     return std::make_unique<TTSEnumerator>();
 }
+
+std::string EmbeddedVoiceOfMode(int index)
+{
+    const std::vector<EspeakMode> modes = EspeakModes();
+    if (index < 0 || std::size_t(index) >= modes.size())
+        return {};
+    return modes[std::size_t(index)].identifier;
+}
