@@ -15,6 +15,7 @@
 #include "reading/VoiceControls.h"
 #include "shell/LayoutWindows.h"
 #include "shell/MainWindow.h"
+#include "shell/SaveAsMp3.h"
 #include "shell/ShowBar.h"
 #include "shell/StatusBar.h"
 #include "shell/ToolBar.h"
@@ -137,6 +138,10 @@ void CommandDispatcher::AddDocuments()
     On(Command::SaveDocumentAs, [this] {
         if (DocumentFiles *f = w_.Files())
             f->SaveDocumentAs();
+    });
+    On(Command::SaveDocumentAsMp3, [this] {
+        if (SaveAsMp3 *s = w_.Mp3Saving())
+            s->Run();
     });
     for (Command c : {Command::CodePageWin1251, Command::CodePageDos866, Command::CodePageKoi8r}) {
         On(c, [this, c] {

@@ -1,10 +1,14 @@
-// "Сохранить в MP3..." through the real main window: its status bar and the
-// real program as the export's child; the test answers the window's dialogs.
+// "Сохранить в MP3..." through the real main window: its File menu item, its
+// status bar and the real program as the export's child; the test answers
+// the window's dialogs.
 #include "core/AppState.h"
+#include "core/MainThread.h"
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "reading/Mp3ExportJob.h"
 #include "recording/Id3Tag.h"
+#include "shell/CommandTable.h"
+#include "shell/MenuBuilder.h"
 #include "shell/Mp3ExportBar.h"
 #include "shell/SaveAsMp3.h"
 #include "shell/Shutdown.h"
@@ -16,6 +20,8 @@
 #include "support/TestHome.h"
 #include "support/TestWindow.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTextCursor>
@@ -46,6 +52,15 @@ class TestSaveAsMp3 : public QObject {
             book += text;
         return book;
     }
+    // The File menu's item, as the user picks it.
+    void ChooseMenuItem()
+    {
+        const QList<QAction *> items = FindCommandActions(window_->menuBar(), Command::SaveDocumentAsMp3);
+        QCOMPARE(items.size(), 1);
+        QVERIFY(items.first()->isEnabled());
+        items.first()->trigger();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -75,6 +90,19 @@ private slots:
         AppState = AppStateRecord{};
     }
 
+    // Right after "Сохранить как...", in the main menu only.
+    void itemFollowsSaveAs()
+    {
+        const QList<QAction *> file = MainMenuPopup(window_->menuBar(), 0)->actions();
+        const QList<QAction *> saveAs = FindCommandActions(window_->menuBar(), Command::SaveDocumentAs);
+        QCOMPARE(saveAs.size(), 1);
+        const qsizetype at = file.indexOf(saveAs.first());
+        QVERIFY(at >= 0 && at + 1 < file.size());
+        QCOMPARE(file.at(at + 1)->text(), QStringLiteral("Сохранить &в MP3..."));
+        QCOMPARE(CommandNumber(Command::SaveDocumentAsMp3), 107);
+        QCOMPARE(FindCommand(Command::SaveDocumentAsMp3)->places, unsigned(InMainMenu));
+    }
+
     void proposesTheDocumentsName_data()
     {
         QTest::addColumn<QString>("document");
@@ -92,7 +120,7 @@ private slots:
         QFETCH(QString, proposed);
         window_->Document().SetCurrentFile(document);
         window_->mp3Choice = std::nullopt;
-        window_->Mp3Saving()->Run();
+        ChooseMenuItem();
         QCOMPARE(window_->mp3Proposed, QStringList{proposed});
         QVERIFY(!Job().IsRunning());
         QVERIFY(Bar()->isHidden());
@@ -101,7 +129,7 @@ private slots:
 
     // The text as it stands in the editor, edits not saved included; the bar
     // shows the progress and goes at the end; the editor stays usable.
-    void exportsTheUnsavedText()
+    void menuItemExportsTheUnsavedText()
     {
         EditorControl *editor = window_->Editor();
         const QString document = Path(QStringLiteral("утро.txt"));
@@ -124,7 +152,7 @@ private slots:
         QSignalSpy progress(&Job(), &Mp3ExportJob::progress);
         QSignalSpy finished(&Job(), &Mp3ExportJob::finished);
 
-        window_->Mp3Saving()->Run();
+        ChooseMenuItem();
         QCOMPARE(window_->mp3Proposed, QStringList{out});
         QVERIFY(Job().IsRunning());
         QVERIFY(Bar()->isVisible());
@@ -159,7 +187,7 @@ private slots:
         QSignalSpy progress(&Job(), &Mp3ExportJob::progress);
         QSignalSpy cancelled(&Job(), &Mp3ExportJob::cancelled);
         QSignalSpy finished(&Job(), &Mp3ExportJob::finished);
-        window_->Mp3Saving()->Run();
+        ChooseMenuItem();
         QVERIFY(Bar()->isVisible());
         QVERIFY(QTest::qWaitFor([&] { return !progress.isEmpty() && Leftovers(QStringLiteral("book.mp3.")).size() == 1; },
                                 30000));
@@ -177,10 +205,10 @@ private slots:
     {
         window_->Editor()->SetPlainBytes(Book(), Win1251);
         window_->mp3Choice = Path(QStringLiteral("first.mp3"));
-        window_->Mp3Saving()->Run();
+        Send(Command::SaveDocumentAsMp3);
         QVERIFY(Job().IsRunning());
         window_->mp3Choice = Path(QStringLiteral("second.mp3"));
-        window_->Mp3Saving()->Run();
+        Send(Command::SaveDocumentAsMp3);
         QCOMPARE(window_->messages.size(), 1);
         QVERIFY(window_->messages.first().contains(QStringLiteral("уже идёт")));
         QCOMPARE(window_->mp3Proposed.size(), 1);   // no dialog the second time
@@ -197,7 +225,7 @@ private slots:
         window_->Editor()->SetPlainBytes(" ... ", Win1251);
         window_->mp3Choice = Path(QStringLiteral("empty.mp3"));
         QSignalSpy failed(&Job(), &Mp3ExportJob::failed);
-        window_->Mp3Saving()->Run();
+        Send(Command::SaveDocumentAsMp3);
         QVERIFY(failed.wait(30000));
         QCOMPARE(window_->messages.size(), 1);
         QVERIFY2(window_->messages.first().startsWith(QStringLiteral("Не удалось сохранить в MP3: ")),
@@ -215,7 +243,7 @@ private slots:
         editor->TypeText(QStringLiteral("Мальчик сел на мостки."));
         window_->mp3Choice = Path(QStringLiteral("rich.mp3"));
         QSignalSpy finished(&Job(), &Mp3ExportJob::finished);
-        window_->Mp3Saving()->Run();
+        Send(Command::SaveDocumentAsMp3);
         QVERIFY(finished.wait(60000));
         const DecodedPcm pcm = DecodeMp3(Path(QStringLiteral("rich.mp3")), Path(QStringLiteral("rich.wav")));
         QVERIFY(pcm.ok);
@@ -229,7 +257,7 @@ private slots:
         window_->Editor()->SetPlainBytes(Book(), Win1251);
         window_->mp3Choice = Path(QStringLiteral("gone.mp3"));
         QSignalSpy progress(&Job(), &Mp3ExportJob::progress);
-        window_->Mp3Saving()->Run();
+        Send(Command::SaveDocumentAsMp3);
         QVERIFY(progress.wait(30000));
         Shutdown(*window_);
         QVERIFY(!window_->Mp3Saving());
