@@ -117,7 +117,9 @@ std::string FirstCpus(int n)
     std::string list;
     for (int c = 0; c < CPU_SETSIZE && n > 0; ++c)
         if (CPU_ISSET(c, &set)) {
-            list += (list.empty() ? "" : ",") + std::to_string(c);
+            if (!list.empty())
+                list += ',';
+            list += std::to_string(c);
             --n;
         }
     return list;

@@ -3,7 +3,6 @@
 #include "core/MainThread.h"
 #include "core/Settings.h"
 #include "dialogs/DocumentPrompts.h"
-#include "dialogs/Mp3FileChooser.h"
 #include "dialogs/PickColor.h"
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
