@@ -2,11 +2,11 @@
 #include "core/AppState.h"
 #include "core/DocumentState.h"
 #include "core/MainThread.h"
-#include "core/SettingsStore.h"
 #include "core/UiHost.h"
 #include "editor/DisplayFont.h"
 #include "editor/DocumentText.h"
 #include "editor/EditorControl.h"
+#include "editor/RecentFiles.h"
 #include "encodings/CodePages.h"
 #include "rtf/RichTextCodec.h"
 
@@ -173,6 +173,9 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
     editor->SetModified(false);
     document_.SetCurrentFile(path);
     editor->SetTextCursor(QTextCursor(editor->Document()));
+    // After the caret went to the start, so that a remembered one wins.
+    if (recent_)
+        recent_->AddRecentFile(path, true);
     SetWindowTitle(path);
     ApplyDisplayFont(*editor, document_);
     return true;
@@ -297,15 +300,8 @@ bool DocumentFiles::QuerySaveChanges()
 {
     EditorControl *editor = &editor_;
     // The caret of a recent file is kept, whatever the answer below.
-    if (!document_.IsUnnamed()) {
-        for (char digit = '0'; digit <= '9'; ++digit) {
-            const QString slot = QString(QLatin1Char(digit)) + QLatin1Char('F');
-            if (ReadSettingString(slot, 281).compare(document_.CurrentFile(), Qt::CaseInsensitive) == 0) {
-                WriteSettingDword(slot + QLatin1Char('C'), std::uint32_t(editor->TextCursor().selectionStart()));
-                break;
-            }
-        }
-    }
+    if (recent_ && !document_.IsUnnamed())
+        recent_->RememberCaret(document_.CurrentFile(), editor->TextCursor().selectionStart());
     if (!editor->IsModified())
         return true;
     switch (host_.Ask(QStringLiteral("Сохранить изменения в ") + document_.CurrentFile() + QStringLiteral(" ?"), true)) {

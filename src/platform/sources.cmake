@@ -1,4 +1,5 @@
 target_sources(ondravelix_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FileMount.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PendingFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessPriority.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoveOnTermination.cpp

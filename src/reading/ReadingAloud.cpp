@@ -79,6 +79,20 @@ void ReadingAloud::SkipSilentPortion()
         Qt::QueuedConnection);
 }
 
+// The engine's sound server went away: the reading ends where it is and says
+// why, instead of running through the rest of the document unheard. With a
+// recording, the recording's end says it.
+void ReadingAloud::EndReadingWithoutServer()
+{
+    if (AppState.Recording && recordingInterrupt_) {
+        recordingInterrupt_(QStringLiteral("звуковой сервер недоступен"));
+        if (!AppState.Speaking)
+            return;
+    }
+    EndReading();
+    ShowReadingStatus(QStringLiteral(" Звуковой сервер недоступен"));
+}
+
 void ReadingAloud::StartReading()
 {
     if (AppState.Speaking)
@@ -178,6 +192,10 @@ void ReadingAloud::AudioStop()
     }
     if (!AppState.Speaking) {
         ShowReadingStatus(QString());
+        return;
+    }
+    if (speech_.Engine && speech_.Engine->SoundServerLost()) {
+        EndReadingWithoutServer();
         return;
     }
     if (AppState.ReadingClipboard) {

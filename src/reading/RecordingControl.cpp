@@ -39,6 +39,7 @@ RecordingControl::RecordingControl(ReadingAloud &reading, const DocumentState &d
     : reading_(reading), document_(document), host_(host), stopwatch_(std::make_unique<Stopwatch>())
 {
     reading_.SetRecordingStop([this] { StopRecording(); });
+    reading_.SetRecordingInterrupt([this](const QString &reason) { RecordingInterrupted(reason); });
     AppState.Mp3Buffer = Get<Setting::Mp3Buffer>();
     recorder_ = std::make_unique<Mp3Writer>(std::int32_t(AppState.Mp3Buffer * 1024), StartupBufferCount);
 }
@@ -50,6 +51,7 @@ RecordingControl::~RecordingControl()
     if (AppState.Recording)
         StopRecording();
     reading_.SetRecordingStop({});
+    reading_.SetRecordingInterrupt({});
     pendingRecorder_.reset();
     recorder_.reset();
     stopwatch_.reset();

@@ -13,6 +13,7 @@ target_sources(ondravelix_reading PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RecordingControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SilentText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechChunks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StoredVoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TTSNotifySink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VoiceControls.cpp
 )

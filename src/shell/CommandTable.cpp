@@ -31,7 +31,8 @@ std::vector<CommandInfo> BuildTable()
         Same(Command::OpenDocument, QStringLiteral("&Открыть...\tCtrl+O"), M | B, {Ctrl(Qt::Key_O)}),
         Same(Command::SaveDocument, QStringLiteral("&Сохранить\tCtrl+S"), M | B, {Ctrl(Qt::Key_S), Plain(Qt::Key_F2)}),
         Same(Command::Find, QStringLiteral("&Найти...\tCtrl+F"), M | B, {Ctrl(Qt::Key_F), Plain(Qt::Key_F7)}),
-        Same(Command::Replace, QStringLiteral("&Заменить\tCtrl+R"), M | B, {Ctrl(Qt::Key_F7)}),
+        // The menu shows Ctrl+R; Ctrl+F7 opens it too.
+        Same(Command::Replace, QStringLiteral("&Заменить\tCtrl+R"), M | B, {Ctrl(Qt::Key_F7), Ctrl(Qt::Key_R)}),
         {Command::ReadDocument, QStringLiteral("&Читать текст файла"), QStringLiteral("&Читать"),
          QStringLiteral("Читать текст файла"), M | C | T | B | P, {}, true},
         {Command::ReadClipboard, QStringLiteral("Читать &буфер обмена"), QString(), QStringLiteral("Читать буфер обмена"),

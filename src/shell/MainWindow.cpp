@@ -3,10 +3,13 @@
 #include "core/MainThread.h"
 #include "core/Settings.h"
 #include "dialogs/DocumentPrompts.h"
+#include "dialogs/FindReplace.h"
 #include "dialogs/PickColor.h"
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
+#include "editor/PlaceCaret.h"
+#include "editor/RecentFiles.h"
 #include "encodings/CodePageNames.h"
 #include "platform/ProcessPriority.h"
 #include "platform/x11/KeyboardLayout.h"
@@ -22,6 +25,8 @@
 #include "shell/MenuBuilder.h"
 #include "shell/MenuLayout.h"
 #include "shell/MenuStates.h"
+#include "shell/RecentFileKeys.h"
+#include "shell/RecentItems.h"
 #include "shell/SaveAsMp3.h"
 #include "shell/SettingsCopies.h"
 #include "shell/ShowBar.h"
@@ -88,6 +93,10 @@ bool MainWindow::CreateWindows()
     contextMenu_ = BuildPopupMenu(ContextMenuLayout(), this);
     trayMenu_ = BuildPopupMenu(TrayMenuLayout(), this);
     ConnectMenuStates(*this);
+    // The recent files as the settings hold them, again whenever "&Файл" opens.
+    ConnectRecentItems(MainMenuPopup(menuBar(), 0));
+    RefreshRecentItems(menuBar());
+    AddRecentFileKeys(*this);
     return true;
 }
 
@@ -123,7 +132,24 @@ void MainWindow::CreateEditor()
 {
     editor_ = ::CreateEditor(this, document_);
     files_ = std::make_unique<DocumentFiles>(*editor_, document_, *this);
+    RecentFiles::Hooks hooks;
+    hooks.loadDocument = [this](const QString &path, std::uint32_t format) {
+        // A document reading stops before its text goes; a clipboard reading goes on.
+        if (AppState.Speaking && !AppState.ReadingClipboard)
+            Send(Command::StopReading);
+        const bool loaded = files_->LoadDocument(path, format);
+        editor_->PostUpdatePosition();
+        return loaded;
+    };
+    hooks.placeCaret = [this](int position) { PlaceCaret(*editor_, position); };
+    hooks.listChanged = [this] { RefreshRecentItems(menuBar()); };
+    hooks.saveCaretPos = [] { return AppState.SaveCaretPos; };
+    recent_ = std::make_unique<RecentFiles>(std::move(hooks));
+    files_->SetRecentFiles(recent_.get());
     reading_ = std::make_unique<ReadingAloud>(*editor_, document_, speech_, *this);
+    find_ = std::make_unique<FindReplace>(
+        *editor_, DialogParent(), [this] { return document_.CurrentEncoding(); },
+        [this](const QString &text) { SetStatusPart(StatusPart::Activity, text); });
     ConnectEditor(*this);
     // The title, the code-page part and the menus' marks follow the document.
     connect(&document_, &DocumentState::encodingChanged, this, [this](Encoding e) {
@@ -135,7 +161,7 @@ void MainWindow::CreateEditor()
 void MainWindow::SetUpSpeech()
 {
     engines_ = std::make_unique<EngineSelection>(
-        speech_, [this] { return std::make_unique<TTSNotifySink>(*reading_); }, modes_);
+        speech_, *voice_, *this, [this] { return std::make_unique<TTSNotifySink>(*reading_); }, modes_);
     engines_->SetEngineList(engineCombo_);
     if (engineCombo_)
         engineList_ = std::make_unique<EngineList>(*engineCombo_, *engines_, *this);
@@ -189,7 +215,8 @@ void MainWindow::ReleaseSpeech()
 void MainWindow::ReleaseWindows()
 {
     // The bars and their children in a fixed order, their images with them,
-    // then the context and the tray menu, then the editor.
+    // then the context and the tray menu, then the parts that work on the
+    // editor (an open find dialog goes with them), then the editor.
     engineList_.reset();
     auto release = [](auto *&widget) {
         delete widget;
@@ -204,8 +231,10 @@ void MainWindow::ReleaseWindows()
     release(mediaBarHost_);
     release(contextMenu_);
     release(trayMenu_);
+    find_.reset();
     reading_.reset();
     files_.reset();
+    recent_.reset();
     release(editor_);
 }
 

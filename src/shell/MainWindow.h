@@ -13,11 +13,13 @@ class CommandDispatcher;
 class DocumentFiles;
 class EditorControl;
 class EngineList;
+class FindReplace;
 class InterfaceSpeech;
 class QComboBox;
 class QDockWidget;
 class QMenu;
 class ReadingAloud;
+class RecentFiles;
 class RecordingControl;
 class SaveAsMp3;
 class MediaBar;
@@ -67,7 +69,9 @@ public:
     QMenu *TrayMenu() const { return trayMenu_; }
     const QFont &UiFont() const { return uiFont_; }
     DocumentFiles *Files() const { return files_.get(); }
+    RecentFiles *Recent() const { return recent_.get(); }
     ReadingAloud *Reading() const { return reading_.get(); }
+    FindReplace *Find() const { return find_.get(); }
     InterfaceSpeech *Speaking() const { return interfaceSpeech_.get(); }
     VoiceControls *Voice() const { return voice_.get(); }
     EngineSelection *Engines() const { return engines_.get(); }
@@ -122,7 +126,9 @@ private:
 
     std::unique_ptr<VoiceControls> voice_;
     std::unique_ptr<DocumentFiles> files_;
+    std::unique_ptr<RecentFiles> recent_;
     std::unique_ptr<ReadingAloud> reading_;
+    std::unique_ptr<FindReplace> find_;
     std::unique_ptr<InterfaceSpeech> interfaceSpeech_;
     std::unique_ptr<EngineSelection> engines_;
     std::unique_ptr<EngineList> engineList_;

@@ -2,12 +2,15 @@
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "core/SettingsCatalogue.h"
+#include "dialogs/AboutDialog.h"
 #include "dialogs/EditDictionary.h"
+#include "dialogs/FindReplace.h"
 #include "dialogs/FontDialog.h"
 #include "editor/DisplayFont.h"
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
+#include "editor/RecentFiles.h"
 #include "editor/SetEncoding.h"
 #include "reading/EngineList.h"
 #include "reading/ReadingAloud.h"
@@ -56,6 +59,7 @@ CommandDispatcher::CommandDispatcher(MainWindow &window) : w_(window)
 {
     AddEditing();
     AddDocuments();
+    AddSearch();
     AddReading();
     AddView();
     AddWindow();
@@ -151,6 +155,35 @@ void CommandDispatcher::AddDocuments()
         });
     }
     On(Command::EditDictionary, [this] { EditDictionary(w_.DialogParent()); });
+    for (int k = 0; k < 10; ++k) {
+        On(RecentFileCommand(k), [this, k] {
+            if (DocumentFiles *f = w_.Files(); f && w_.Recent() && f->QuerySaveChanges())
+                w_.Recent()->OpenRecentFile(k);
+        });
+    }
+}
+
+void CommandDispatcher::AddSearch()
+{
+    // One dialog serves both; the mode is set before it opens.
+    On(Command::Find, [this] {
+        AppState.ReplaceMode = false;
+        if (FindReplace *f = w_.Find())
+            f->RunFindDialog(false);
+    });
+    On(Command::Replace, [this] {
+        AppState.ReplaceMode = true;
+        if (FindReplace *f = w_.Find())
+            f->RunFindDialog(true);
+    });
+    On(Command::FindNext, [this] {
+        if (FindReplace *f = w_.Find())
+            f->FindNext();
+    });
+    On(Command::GoToLine, [this] {
+        if (FindReplace *f = w_.Find())
+            f->GoToLine();
+    });
 }
 
 void CommandDispatcher::AddReading()
@@ -228,6 +261,7 @@ void CommandDispatcher::AddView()
         ShowBar(w_, AppState.StatusBarVisible, Command::ToggleStatusBar, w_.StatusBarWindow());
         Set<Setting::StatusBar>(AppState.StatusBarVisible ? 1 : 0);
     });
+    On(Command::About, [this] { AboutDialog(w_.DialogParent()).exec(); });
     On(Command::Help, [this] {
         // The tool bar's customise dialog.
         if (ToolBar *bar = w_.ToolBarWindow())

@@ -88,8 +88,9 @@ int RunOndravelix(int argc, char **argv)
     InstanceServer instance([w](const QByteArray &message) { return HandleInstanceMessage(*w, message); });
     instance.Listen();
 
-    // Second pass, from inside the event loop so that "-exit" can end it.
-    QTimer::singleShot(0, app.get(), [&commandLine, w] { ProcessCommandLine(commandLine, ThisInstanceTarget(*w)); });
+    // Second pass, from inside the event loop so that "-exit" can end it; a
+    // reading waits for the stored voice.
+    QTimer::singleShot(0, app.get(), [&commandLine, w] { ProcessCommandLineInWindow(commandLine, *w); });
 
     // The event loop, with the idle update whenever the queue runs empty.
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, w,

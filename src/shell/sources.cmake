@@ -20,6 +20,8 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MenuStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Mp3ExportBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessCommandLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecentFileKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecentItems.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveAsMp3.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsCopies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowBar.cpp

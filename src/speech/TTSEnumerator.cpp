@@ -26,7 +26,8 @@ std::vector<EspeakMode> EspeakModes()
     for (const auto &v : voices) {
         EspeakMode m;
         m.identifier = v.identifier;
-        m.info.gModeID = QUuid::createUuidV5(QUuid(), QByteArray("espeak-ng:") + v.identifier.c_str());
+        m.info.identity = QStringLiteral("espeak-ng:") + QString::fromStdString(v.identifier);
+        m.info.gModeID = QUuid::createUuidV5(QUuid(), m.info.identity);
         m.info.szModeName = QStringLiteral("eSpeak NG — %1").arg(QString::fromStdString(v.name));
         modes.push_back(std::move(m));
     }

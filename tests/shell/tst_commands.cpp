@@ -25,8 +25,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QtTest>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -81,10 +83,8 @@ private slots:
     void everyPlacedCommandHasAnAction()
     {
         QFETCH(int, number);
-        // Still to be built: find and replace, options, about, go to line,
-        // recoding, the recent files.
-        static const std::set<int> pending = {13, 14, 22, 25, 26, 63, 65, 66, 67,
-                                              900, 901, 902, 903, 904, 905, 906, 907, 908, 909};
+        // Still to be built: options, recoding.
+        static const std::set<int> pending = {22, 65, 66, 67};
         if (pending.count(number))
             QEXPECT_FAIL("", "not built yet", Continue);
         QVERIFY(window->Dispatcher()->Handles(CommandOf(number)));
@@ -141,6 +141,24 @@ private slots:
             }
     }
 
+    // The key a menu item shows reaches its command. The editor keeps Ctrl+A
+    // and Del for itself, and Esc is the escape key's own command.
+    void shownKeysReachTheirCommands()
+    {
+        const std::map<QString, int> elsewhere = {{"Ctrl+A", 0}, {"Del", 0}, {"Esc", 98}};
+        for (const CommandInfo &c : CommandTable()) {
+            const qsizetype tab = c.mainText.indexOf(QLatin1Char('\t'));
+            if (tab < 0)
+                continue;
+            const QString shown = c.mainText.mid(tab + 1).trimmed();
+            const QKeySequence keys = QKeySequence::fromString(shown, QKeySequence::PortableText);
+            QVERIFY2(keys.count() == 1, qPrintable(c.mainText));
+            const auto known = elsewhere.find(shown);
+            const int expected = known != elsewhere.end() ? known->second : CommandNumber(c.command);
+            QVERIFY2(CommandNumber(AcceleratorCommand(keys[0])) == expected, qPrintable(c.mainText));
+        }
+    }
+
     void keysMatchByPositionAndModifiers_data()
     {
         QTest::addColumn<int>("key");
@@ -153,6 +171,12 @@ private slots:
         QTest::newRow("Delete alone") << int(Qt::Key_Delete) << N << 0;
         QTest::newRow("Ctrl+Ч on a Russian layout") << 0x0427 << C << 1;
         QTest::newRow("Ctrl+Ы on a Russian layout") << 0x042B << C << 9;
+        // Replace has the key its menu item shows and the function key too.
+        QTest::newRow("Ctrl+R") << int(Qt::Key_R) << C << 14;
+        QTest::newRow("Ctrl+К on a Russian layout") << 0x041A << C << 14;
+        QTest::newRow("Ctrl+F7") << int(Qt::Key_F7) << C << 14;
+        QTest::newRow("F7 is find") << int(Qt::Key_F7) << N << 13;
+        QTest::newRow("Ctrl+Shift+R") << int(Qt::Key_R) << (C | S) << 0;
     }
     void keysMatchByPositionAndModifiers()
     {
@@ -374,6 +398,34 @@ private slots:
         Send(CommandOf(60));
         QVERIFY(!window->MediaBarHost()->isVisible());
         QTRY_COMPARE(editor->width(), window->width());
+    }
+
+    // "О программе..." comes up modal over the window; Esc closes it.
+    void aboutBoxIsModalOverTheWindow()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        struct Seen {
+            QString title;
+            QWidget *parent = nullptr;
+            bool modal = false;
+        };
+        // Shared, so that a box that never came leaves nothing dangling.
+        auto seen = std::make_shared<Seen>();
+        QTimer::singleShot(0, this, [seen] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            QWidget *box = QApplication::activeModalWidget();
+            seen->title = box->windowTitle();
+            seen->parent = box->parentWidget();
+            seen->modal = box->isModal() && box->isVisible();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        Send(Command::About);
+        QCOMPARE(seen->title, QStringLiteral("О программе..."));
+        QCOMPARE(seen->parent, window);
+        QVERIFY(seen->modal);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(window->isVisible());
     }
 
     void escapeClosesOnlyWithEscapeExit()

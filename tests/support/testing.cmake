@@ -1,10 +1,12 @@
-# ondravelix_add_test(<name> SOURCES ... [LABELS ...] [WRAPPER <script>] [ENV ...] [LIBS ...])
+# ondravelix_add_test(<name> SOURCES ... [LABELS ...] [WRAPPER <script>] [ENV ...] [LIBS ...] [ARGS ...])
 # One Qt Test program per unit. A test links the floor of its folder
 # (tests/editor → ondravelix_editor) and whatever LIBS adds. Every test gets
 # its own settings and runtime directories under the build tree, so a user's
-# real settings are never touched.
+# real settings are never touched. A test reaches a speech service only when
+# it points SPEECHD_ADDRESS at one of its own: an address of no known kind
+# makes the client library give up without starting the system's service.
 function(ondravelix_add_test name)
-  cmake_parse_arguments(T "" "WRAPPER;TIMEOUT" "SOURCES;LABELS;ENV;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "WRAPPER;TIMEOUT" "SOURCES;LABELS;ENV;LIBS;ARGS" ${ARGN})
   get_filename_component(floor ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   add_executable(${name} ${T_SOURCES})
   # The program's icons and images, as the program itself has them.
@@ -13,15 +15,15 @@ function(ondravelix_add_test name)
   ondravelix_warnings(${name})
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
   if(T_WRAPPER)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/${T_WRAPPER} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/${T_WRAPPER} $<TARGET_FILE:${name}> ${T_ARGS})
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;ONDRAVELIX_TEST_HOME=${home};ONDRAVELIX_BINARY=$<TARGET_FILE:ondravelix>;ONDRAVELIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};${T_ENV}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;ONDRAVELIX_TEST_HOME=${home};ONDRAVELIX_BINARY=$<TARGET_FILE:ondravelix>;ONDRAVELIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};SPEECHD_ADDRESS=none;${T_ENV}"
     LABELS "${T_LABELS}"
     TIMEOUT ${T_TIMEOUT})
   add_dependencies(${name} ondravelix)
