@@ -7,6 +7,7 @@
 #include "reading/ExportEncodingOption.h"
 #include "reading/ExportProgressLine.h"
 #include "reading/Mp3Export.h"
+#include "reading/StoredVoice.h"
 #include "recording/Id3Tag.h"
 #include "shell/CommandLine.h"
 #include "shell/CommandLineHelp.h"
@@ -195,11 +196,19 @@ int RunExportCommandLine(int argc, char **argv)
         return 1;
     }
     Mp3Export::Options options;
-    options.voice = EmbeddedVoiceOfMode(int(Get<Setting::TTSEngine>()));
+    // The voice the window speaks with: the one stored by its identity, or
+    // by its index when none was stored so.
+    const QString identity = StoredVoice::Identity();
+    options.voice = identity.isEmpty() ? EmbeddedVoiceOfMode(int(Get<Setting::TTSEngine>()))
+                                       : EmbeddedVoiceOfIdentity(identity);
     if (options.voice.empty()) {
-        // The speech service's voices play only through the sound server.
         options.voice = EmbeddedVoiceOfMode(0);
-        Say(QStringLiteral("голос Speech Dispatcher не пишет в файл: звучит русский голос eSpeak NG"));
+        if (identity.isEmpty() || identity.startsWith(QLatin1String("speechd:")))
+            // The speech service's voices play only through the sound server.
+            Say(QStringLiteral("голос Speech Dispatcher не пишет в файл: звучит русский голос eSpeak NG"));
+        else
+            Say(QStringLiteral("голос «%1» недоступен: звучит русский голос eSpeak NG")
+                    .arg(identity.mid(identity.indexOf(QLatin1Char(':')) + 1)));
     }
     options.rate = EspeakEngine::RateFor(SliderValue(Get<Setting::SpeedPosition>()));
     options.pitch = EspeakEngine::PitchFor(SliderValue(Get<Setting::PitchPosition>()));

@@ -82,6 +82,14 @@ std::unique_ptr<ITTSEnum> CreateModeEnumerator()
     return std::make_unique<TTSEnumerator>();
 }
 
+std::string EmbeddedVoiceOfIdentity(const QString &identity)
+{
+    for (const EspeakMode &m : EspeakModes())
+        if (m.info.identity == identity)
+            return m.identifier;
+    return {};
+}
+
 std::string EmbeddedVoiceOfMode(int index)
 {
     const std::vector<EspeakMode> modes = EspeakModes();

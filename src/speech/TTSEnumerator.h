@@ -1,6 +1,7 @@
 #pragma once
 #include "speech/Speech.h"
 
+#include <QString>
 #include <memory>
 #include <string>
 
@@ -13,3 +14,6 @@ std::unique_ptr<ITTSEnum> CreateModeEnumerator();
 // The embedded engine's voice at an index of that listing; empty when the
 // index is past the embedded voices (a voice of the speech service, or none).
 std::string EmbeddedVoiceOfMode(int index);
+// The embedded engine's voice of a mode's identity ("espeak-ng:ru"); empty
+// for any other identity (a voice of the speech service, or one not installed).
+std::string EmbeddedVoiceOfIdentity(const QString &identity);

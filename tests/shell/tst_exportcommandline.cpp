@@ -236,14 +236,53 @@ private slots:
         QVERIFY2(std::abs(ratio - 64.0 / 255) < 0.04, qPrintable(QString::number(ratio)));
     }
 
-    void speechDispatcherVoiceFallsBackToRussian()
+    // The stored voice is the one the window speaks with: by its identity,
+    // the index serving only when no identity was stored.
+    void storedVoiceByIdentity()
     {
-        QVERIFY(WriteFile(Path(QStringLiteral("sd.txt")), text_.left(200)));
-        WriteSettingDword(QStringLiteral("TTSEngine"), 100000);
+        const QByteArray text = text_.left(text_.indexOf('.', 200) + 1);
+        QVERIFY(WriteFile(Path(QStringLiteral("v.txt")), text));
+        std::string english;
+        for (const EspeakWorker::Voice &v : EspeakWorker::Instance().Voices())
+            if (v.language == "en-gb")
+                english = v.identifier;
+        QVERIFY(!english.empty());
+        WriteSettingDword(QStringLiteral("TTSEngine"), 0);   // an index left behind
+        WriteSettingString(QStringLiteral("TTSVoice"), QStringLiteral("espeak-ng:") + QString::fromStdString(english));
+        const Outcome o = Run({QStringLiteral("--export-mp3"), QStringLiteral("v.mp3"), QStringLiteral("v.txt")}, dir_.path());
+        QVERIFY2(o.status == 0 && o.errors.split(u'\n').filter(QStringLiteral("Ondravelix: ")).isEmpty(), qPrintable(o.errors));
+        const double seconds = Seconds(Decode(Path(QStringLiteral("v.mp3"))));
+        const double asEnglish = SecondsOf(SpeakInOnePiece(text, 175, 50, english));
+        const double asRussian = SecondsOf(SpeakInOnePiece(text));
+        QVERIFY(std::abs(asEnglish - asRussian) > 0.2 * asRussian);
+        QVERIFY2(std::abs(seconds - asEnglish) <= 0.05 * asEnglish, qPrintable(QStringLiteral("%1 / %2").arg(seconds).arg(asEnglish)));
+    }
+
+    void voiceThatCannotSpeakIntoAFileFallsBackToRussian_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a service voice by index") << 100000 << QString() << "Speech Dispatcher";
+        QTest::newRow("a service voice by identity") << 0 << "speechd:flite/kal16" << "Speech Dispatcher";
+        QTest::newRow("an embedded voice not installed") << 0 << "espeak-ng:xx-none" << "«xx-none» недоступен";
+    }
+
+    void voiceThatCannotSpeakIntoAFileFallsBackToRussian()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, identity);
+        QFETCH(QString, message);
+        const QByteArray text = text_.left(200);
+        QVERIFY(WriteFile(Path(QStringLiteral("sd.txt")), text));
+        WriteSettingDword(QStringLiteral("TTSEngine"), std::uint32_t(index));
+        if (!identity.isEmpty())
+            WriteSettingString(QStringLiteral("TTSVoice"), identity);
         const Outcome o = Run({QStringLiteral("--export-mp3"), QStringLiteral("sd.mp3"), QStringLiteral("sd.txt")}, dir_.path());
         QVERIFY2(o.status == 0, qPrintable(o.errors));
-        QVERIFY(o.errors.contains(QStringLiteral("Speech Dispatcher")));
-        QVERIFY(Decode(Path(QStringLiteral("sd.mp3"))).ok);
+        QVERIFY2(o.errors.contains(message), qPrintable(o.errors));
+        const double whole = SecondsOf(SpeakInOnePiece(text));
+        QVERIFY(std::abs(Seconds(Decode(Path(QStringLiteral("sd.mp3")))) - whole) <= 0.05 * whole);
     }
 
     void badInputs_data()

@@ -11,12 +11,15 @@
 #include <cstdint>
 #include <vector>
 
-inline std::vector<std::int16_t> SpeakInOnePiece(const QByteArray &text1251, int rate = 175, int pitch = 50)
+// voice: the embedded engine's identifier; empty: its Russian voice.
+inline std::vector<std::int16_t> SpeakInOnePiece(const QByteArray &text1251, int rate = 175, int pitch = 50,
+                                                 std::string voice = {})
 {
     EspeakWorker &worker = EspeakWorker::Instance();
     std::vector<std::int16_t> pcm;
     const std::string utf8 = Win1251ToUnicode(text1251).toStdString();
-    const std::string voice = EmbeddedVoiceOfMode(0);
+    if (voice.empty())
+        voice = EmbeddedVoiceOfMode(0);
     worker.Run([&] {
         worker.Synthesize(utf8, voice, rate, pitch, [&](const std::int16_t *s, int n) {
             pcm.insert(pcm.end(), s, s + n);
