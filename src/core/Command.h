@@ -62,6 +62,7 @@ enum class Command : int {
     SpeedUp = 104,
     SpeedDown = 105,
     OpenEngineList = 106,
+    SaveDocumentAsMp3 = 107,
     RecentFile0 = 900,
     RecentFile9 = 909,
     ContextMenuBlank = 12345,

@@ -16,6 +16,15 @@ const char16_t FileTypes[] =
     u"Файлы Pascal, Delphi (*.pas; *.dpr)|*.pas; *.dpr|Файлы C++ (*.c; *.cpp; *.h; *.rc)|*.c; *.cpp; *.h; *.rc|"
     u"Файлы Assembler (*.asm)|*.asm|Все файлы|*.*|";
 
+// A save dialog opens where the proposed file is, that name selected.
+void Propose(QFileDialog &dialog, const QString &proposed)
+{
+    const QFileInfo info(proposed);
+    if (info.isAbsolute())
+        dialog.setDirectory(info.absolutePath());
+    dialog.selectFile(info.fileName());
+}
+
 } // namespace
 
 PromptAnswer AskQuestion(QWidget *parent, const QString &text, bool withCancel)
@@ -47,12 +56,8 @@ std::optional<FileChoice> ChooseDocumentFile(QWidget *parent, bool save, const Q
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.at(int(type - 1)));
     dialog.setDefaultSuffix(DefaultExtension(type));
-    if (save && !proposed.isEmpty()) {
-        const QFileInfo info(proposed);
-        if (info.isAbsolute())
-            dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.fileName());
-    }
+    if (save && !proposed.isEmpty())
+        Propose(dialog, proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     FileChoice choice;
@@ -60,6 +65,19 @@ std::optional<FileChoice> ChooseDocumentFile(QWidget *parent, bool save, const Q
     const int index = filters.indexOf(dialog.selectedNameFilter());
     choice.type = index < 0 ? type : std::uint32_t(index + 1);
     return choice;
+}
+
+std::optional<QString> ChooseMp3FileToSave(QWidget *parent, const QString &proposed)
+{
+    QFileDialog dialog(parent, QStringLiteral("Сохранить в MP3"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Файлы MP3 (*.mp3)"), QStringLiteral("Все файлы (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("mp3"));
+    Propose(dialog, proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }
 
 QStringList DocumentNameFilters()

@@ -4,6 +4,7 @@
 #include "core/MainThread.h"
 #include "core/UiHost.h"
 #include "editor/DisplayFont.h"
+#include "editor/DocumentText.h"
 #include "editor/EditorControl.h"
 #include "editor/RecentFiles.h"
 #include "encodings/CodePageClipboard.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr qsizetype GuessLength = 4092;
+constexpr qsizetype GuessLength = CodePageGuessLength;
 
 QString SystemText(int error)
 {
@@ -56,38 +57,6 @@ QString RichTextOfPlain(QByteArrayView bytes, Encoding e)
     if (StartsWithUtf8ByteOrderMark(bytes))
         bytes = bytes.sliced(Utf8ByteOrderMark.size());
     return ClipboardTextFromDocument(bytes, Utf8);
-}
-
-// Reads the whole file first, so that nothing in the editor changes unless
-// every byte arrived.
-enum class ReadResult { Ok, NotOpened, TooLarge, Failed };
-ReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error)
-{
-    // Only regular files are documents: opening a named pipe would wait for a
-    // writer forever, and a device may never end.
-    if (!QFileInfo(path).isFile())
-        return ReadResult::NotOpened;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadResult::NotOpened;
-    if (!file.isSequential() && file.size() > limit)
-        return ReadResult::TooLarge;
-    if (!file.isSequential())
-        bytes.reserve(file.size());
-    char block[1 << 16];
-    for (;;) {
-        const qint64 n = file.read(block, sizeof block);
-        if (n < 0) {
-            error = file.errorString();
-            return ReadResult::Failed;
-        }
-        if (n == 0)
-            break;
-        if (bytes.size() + n > limit)
-            return ReadResult::TooLarge;
-        bytes.append(block, n);
-    }
-    return ReadResult::Ok;
 }
 
 // The file's name as the file system spells it, or empty when it is not there.
@@ -181,6 +150,7 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
     EditorControl *editor = &editor_;
     QByteArray bytes;
     QString error;
+    // Read whole first, so that nothing in the editor changes unless every byte arrived.
     switch (ReadWholeFile(path, editor->TextLimit(), bytes, error)) {
     case ReadResult::NotOpened:
     case ReadResult::TooLarge:

@@ -2,6 +2,7 @@ target_sources(ondravelix_editor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DisplayFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentCharacters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorSetup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineEnds.cpp

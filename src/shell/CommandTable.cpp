@@ -82,6 +82,8 @@ std::vector<CommandInfo> BuildTable()
         t.push_back({CommandOf(CommandNumber(Command::VolumeUp) + i), QString(), QString(), QString(), 0, {key}, true});
     }
     t.push_back({Command::OpenEngineList, QString(), QString(), QString(), 0, {Ctrl(Qt::Key_Down)}, true});
+    // Exports with an engine of its own, so it needs none of the window's.
+    t.push_back(Same(Command::SaveDocumentAsMp3, QStringLiteral("Сохранить &в MP3..."), M));
     for (int i = 0; i < 10; ++i)
         t.push_back(Same(RecentFileCommand(i), QStringLiteral("-"), M, {Ctrl(Qt::Key(Qt::Key_0 + i))}));
     t.push_back(Same(Command::ContextMenuBlank, QString(), C));

@@ -27,6 +27,7 @@
 #include "shell/MenuStates.h"
 #include "shell/RecentFileKeys.h"
 #include "shell/RecentItems.h"
+#include "shell/SaveAsMp3.h"
 #include "shell/SettingsCopies.h"
 #include "shell/ShowBar.h"
 #include "shell/Shutdown.h"
@@ -80,6 +81,7 @@ bool MainWindow::CreateWindows()
     setStatusBar(statusBar_);
     CreateToolBar();
     CreateEditor();
+    mp3Saving_ = std::make_unique<SaveAsMp3>(*editor_, document_, *this, *statusBar_);
     // The parts the editor's creation refreshes: position, keyboard, insert, code page.
     UpdatePositionParts(*this);
     UpdateKeyboardPart(*this);
@@ -199,6 +201,11 @@ void MainWindow::ReleaseRecording()
     recording_.reset();
 }
 
+void MainWindow::ReleaseMp3Saving()
+{
+    mp3Saving_.reset();
+}
+
 void MainWindow::ReleaseSpeech()
 {
     if (AppState.SpeechAvailable && engines_)
@@ -299,6 +306,11 @@ void MainWindow::ShowInformation(const QString &text)
 std::optional<FileChoice> MainWindow::ChooseFile(bool save, const QString &proposed, std::uint32_t type)
 {
     return ChooseDocumentFile(this, save, proposed, type);
+}
+
+std::optional<QString> MainWindow::ChooseMp3File(const QString &proposed)
+{
+    return ChooseMp3FileToSave(this, proposed);
 }
 
 QColor MainWindow::PickColour(const QColor &initial)

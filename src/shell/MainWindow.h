@@ -21,6 +21,7 @@ class QMenu;
 class ReadingAloud;
 class RecentFiles;
 class RecordingControl;
+class SaveAsMp3;
 class MediaBar;
 class StatusBar;
 class ToolBar;
@@ -38,7 +39,8 @@ public:
     ~MainWindow() override;
 
     // Start-up, in its order: the windows (main menu, status bar, tool bar
-    // with EngineList and MediaBar's place, editor, context and tray menus);
+    // with EngineList and MediaBar's place, editor, the export to MP3 with
+    // its view in the status bar, context and tray menus);
     // then speech (without it the speech controls go); then the settings the
     // run keeps (bars, copies, priority, sliders, placement, recorder).
     // CreateWindows is false when a window cannot be made.
@@ -50,6 +52,7 @@ public:
     void Destroy();
     // Shutdown's steps that release what start-up made.
     void ReleaseRecording();
+    void ReleaseMp3Saving();
     void ReleaseSpeech();
     void ReleaseWindows();
 
@@ -74,6 +77,7 @@ public:
     EngineSelection *Engines() const { return engines_.get(); }
     EngineList *EngineListControl() const { return engineList_.get(); }
     RecordingControl *Recording() const { return recording_.get(); }
+    SaveAsMp3 *Mp3Saving() const { return mp3Saving_.get(); }
     CommandDispatcher *Dispatcher() const { return dispatcher_.get(); }
 
     // The private messages.
@@ -94,6 +98,7 @@ public:
     PromptAnswer Ask(const QString &text, bool withCancel) override;
     void ShowInformation(const QString &text) override;
     std::optional<FileChoice> ChooseFile(bool save, const QString &proposed, std::uint32_t type) override;
+    std::optional<QString> ChooseMp3File(const QString &proposed) override;
     QColor PickColour(const QColor &initial) override;
 
 protected:
@@ -128,6 +133,7 @@ private:
     std::unique_ptr<EngineSelection> engines_;
     std::unique_ptr<EngineList> engineList_;
     std::unique_ptr<RecordingControl> recording_;
+    std::unique_ptr<SaveAsMp3> mp3Saving_;
     std::unique_ptr<CommandDispatcher> dispatcher_;
     bool destroyed_ = false;
 };

@@ -19,6 +19,7 @@
 #include "reading/VoiceControls.h"
 #include "shell/LayoutWindows.h"
 #include "shell/MainWindow.h"
+#include "shell/SaveAsMp3.h"
 #include "shell/ShowBar.h"
 #include "shell/StatusBar.h"
 #include "shell/ToolBar.h"
@@ -142,6 +143,10 @@ void CommandDispatcher::AddDocuments()
     On(Command::SaveDocumentAs, [this] {
         if (DocumentFiles *f = w_.Files())
             f->SaveDocumentAs();
+    });
+    On(Command::SaveDocumentAsMp3, [this] {
+        if (SaveAsMp3 *s = w_.Mp3Saving())
+            s->Run();
     });
     // The re-encodings replace the bytes: a document reading stops first; a
     // clipboard reading goes on.

@@ -44,7 +44,7 @@ MenuNode RecodePopup(MenuKind kind)
 std::vector<MenuNode> MainMenuLayout()
 {
     constexpr MenuKind K = MenuKind::Main;
-    std::vector<MenuNode> file = Items({Command::NewDocument, Command::OpenDocument, Command::EditDictionary, Command::None, Command::SaveDocument, Command::SaveDocumentAs, Command::None}, K);
+    std::vector<MenuNode> file = Items({Command::NewDocument, Command::OpenDocument, Command::EditDictionary, Command::None, Command::SaveDocument, Command::SaveDocumentAs, Command::SaveDocumentAsMp3, Command::None}, K);
     for (int i = 0; i < 10; ++i)
         file.push_back(Item(RecentFileCommand(i), K));
     file.push_back(Sep());

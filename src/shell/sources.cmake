@@ -7,6 +7,7 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineMessage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorWiring.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExportCommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceMessages.cpp
@@ -17,9 +18,11 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MenuBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Mp3ExportBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessCommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecentFileKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecentItems.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SaveAsMp3.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsCopies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowWindowCommand.cpp

@@ -134,13 +134,8 @@ bool EspeakWorker::Synthesize(const std::string &utf8, const std::string &voice,
                               const std::function<bool(const std::int16_t *, int)> &chunk,
                               const std::function<void(std::int64_t, int)> &word)
 {
-    if (!sampleRate_)
+    if (!UseVoice(voice))
         return false;
-    if (voice != d_->currentVoice) {
-        if (espeak_SetVoiceByName(voice.c_str()) != EE_OK)
-            return false;
-        d_->currentVoice = voice;
-    }
     espeak_SetParameter(espeakRATE, rate, 0);
     espeak_SetParameter(espeakPITCH, pitch, 0);
     CurrentChunk = &chunk;
@@ -153,4 +148,16 @@ bool EspeakWorker::Synthesize(const std::string &utf8, const std::string &voice,
     CurrentChunk = nullptr;
     CurrentWord = nullptr;
     return r == EE_OK || ChunkAborted;
+}
+
+bool EspeakWorker::UseVoice(const std::string &voice)
+{
+    if (!sampleRate_)
+        return false;
+    if (voice != d_->currentVoice) {
+        if (espeak_SetVoiceByName(voice.c_str()) != EE_OK)
+            return false;
+        d_->currentVoice = voice;
+    }
+    return true;
 }

@@ -35,6 +35,9 @@ public:
     bool Synthesize(const std::string &utf8, const std::string &voice, int rate, int pitch,
                     const std::function<bool(const std::int16_t *, int)> &chunk,
                     const std::function<void(std::int64_t sample, int character)> &word = {});
+    // Only inside a job. Makes `voice` the one speaking; false when the
+    // library cannot load it.
+    bool UseVoice(const std::string &voice);
 
 private:
     EspeakWorker();

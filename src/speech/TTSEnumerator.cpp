@@ -81,3 +81,19 @@ std::unique_ptr<ITTSEnum> CreateModeEnumerator()
 {
     return std::make_unique<TTSEnumerator>();
 }
+
+std::string EmbeddedVoiceOfIdentity(const QString &identity)
+{
+    for (const EspeakMode &m : EspeakModes())
+        if (m.info.identity == identity)
+            return m.identifier;
+    return {};
+}
+
+std::string EmbeddedVoiceOfMode(int index)
+{
+    const std::vector<EspeakMode> modes = EspeakModes();
+    if (index < 0 || std::size_t(index) >= modes.size())
+        return {};
+    return modes[std::size_t(index)].identifier;
+}

@@ -126,7 +126,7 @@ private slots:
         std::set<int> numbers;
         for (const CommandInfo &c : CommandTable())
             QVERIFY2(numbers.insert(CommandNumber(c.command)).second, "a command twice");
-        QCOMPARE(int(numbers.size()), 58 + 10);   // 58 listed above, 900-909
+        QCOMPARE(int(numbers.size()), 59 + 10);   // 59 listed above, 900-909
         for (int n = 900; n <= 909; ++n)
             QVERIFY(numbers.count(n));
     }
@@ -244,10 +244,11 @@ private slots:
         QCOMPARE(Texts(window->menuBar()),
                  QStringList({"[&Файл]", "[&Правка]", "[Вы&равнивание]", "[&Вид]", "[&Синтезатор]", "[П&оиск]", "[&?]"}));
         QStringList file = Texts(MainMenuPopup(window->menuBar(), 0));
-        QCOMPARE(file.size(), 19);
-        QCOMPARE(file.mid(0, 7), QStringList({"&Новый\tCtrl+N", "&Открыть...\tCtrl+O", "&Редактировать словарь", "—",
-                                              "&Сохранить\tCtrl+S", "Сохранить &как...\tShift+F2", "—"}));
-        QCOMPARE(file.mid(17), QStringList({"—", "В&ыход\tEsc"}));
+        QCOMPARE(file.size(), 20);
+        QCOMPARE(file.mid(0, 8), QStringList({"&Новый\tCtrl+N", "&Открыть...\tCtrl+O", "&Редактировать словарь", "—",
+                                              "&Сохранить\tCtrl+S", "Сохранить &как...\tShift+F2",
+                                              "Сохранить &в MP3...", "—"}));
+        QCOMPARE(file.mid(18), QStringList({"—", "В&ыход\tEsc"}));
         QCOMPARE(Texts(MainMenuPopup(window->menuBar(), 1)),
                  QStringList({"&Отменить\tCtrl+Z", "—", "&Вырезать\tCtrl+X", "&Копировать\tCtrl+C", "Вст&авить \tCtrl+V",
                               "&Удалить  \tDel", "—", "В&ыделить все\tCtrl+A", "П&еренос по словам", "—",
