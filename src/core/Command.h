@@ -49,6 +49,7 @@ enum class Command : int {
     RecodeDos866 = 65,
     RecodeKoi8r = 66,
     Transliterate = 67,
+    CustomizeToolBar = 72,
     EscapeKey = 98,
     MaximizeKey = 99,
     VolumeUp = 100,

@@ -70,6 +70,7 @@ std::vector<CommandInfo> BuildTable()
         Same(Command::RecodeDos866, QStringLiteral("DOS (OEM-866)"), M | C),
         Same(Command::RecodeKoi8r, QStringLiteral("KOI-8r"), M | C),
         Same(Command::Transliterate, QStringLiteral("Транслит"), M | C),
+        Same(Command::CustomizeToolBar, QStringLiteral("Настроить панель инструментов..."), M),
         Same(Command::EscapeKey, QString(), 0, {Plain(Qt::Key_Escape)}),
         Same(Command::MaximizeKey, QString(), 0, {Plain(Qt::Key_F4)}),
     };

@@ -13,6 +13,7 @@
 #include "reading/ReadingAloud.h"
 #include "reading/RecordingControl.h"
 #include "reading/VoiceControls.h"
+#include "shell/HelpPage.h"
 #include "shell/LayoutWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/ShowBar.h"
@@ -223,8 +224,8 @@ void CommandDispatcher::AddView()
         ShowBar(w_, AppState.StatusBarVisible, Command::ToggleStatusBar, w_.StatusBarWindow());
         Set<Setting::StatusBar>(AppState.StatusBarVisible ? 1 : 0);
     });
-    On(Command::Help, [this] {
-        // The tool bar's customise dialog.
+    On(Command::Help, [this] { OpenHelpPage(w_); });
+    On(Command::CustomizeToolBar, [this] {
         if (ToolBar *bar = w_.ToolBarWindow())
             bar->Customize();
     });

@@ -126,7 +126,7 @@ private slots:
         std::set<int> numbers;
         for (const CommandInfo &c : CommandTable())
             QVERIFY2(numbers.insert(CommandNumber(c.command)).second, "a command twice");
-        QCOMPARE(int(numbers.size()), 55 + 10);   // 55 listed above, 900-909
+        QCOMPARE(int(numbers.size()), 56 + 10);   // 56 listed above, 900-909
         for (int n = 900; n <= 909; ++n)
             QVERIFY(numbers.count(n));
     }
@@ -229,7 +229,8 @@ private slots:
                               "&Удалить  \tDel", "—", "В&ыделить все\tCtrl+A", "П&еренос по словам", "—",
                               "&Настройки..."}));
         QCOMPARE(Texts(MainMenuPopup(window->menuBar(), 3)),
-                 QStringList({"Панель инструментов", "Панель регуляторов", "Строка состояния", "—", "Цвет фона",
+                 QStringList({"Панель инструментов", "Панель регуляторов", "Строка состояния",
+                              "Настроить панель инструментов...", "—", "Цвет фона",
                               "Цвет текста", "Цвет читаемого текста", "[Шрифт]", "—", "[Кодировка]",
                               "[Перекодировать в ...]"}));
         QCOMPARE(Texts(MainMenuPopup(window->menuBar(), 4)), QStringList({"&Читать текст файла", "Читать &буфер обмена",
