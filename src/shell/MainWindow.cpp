@@ -16,6 +16,7 @@
 #include "reading/RecordingControl.h"
 #include "reading/TTSNotifySink.h"
 #include "reading/VoiceControls.h"
+#include "shell/CodePageMarks.h"
 #include "shell/EditorWiring.h"
 #include "shell/MainWindowProc.h"
 #include "shell/MediaBar.h"
@@ -86,6 +87,7 @@ bool MainWindow::CreateWindows()
     contextMenu_ = BuildPopupMenu(ContextMenuLayout(), this);
     trayMenu_ = BuildPopupMenu(TrayMenuLayout(), this);
     ConnectMenuStates(*this);
+    FollowDocumentCodePage(*this);
     return true;
 }
 

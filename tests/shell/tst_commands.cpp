@@ -1,7 +1,9 @@
 #include "core/AppState.h"
 #include "core/MainThread.h"
 #include "core/SettingsStore.h"
+#include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
+#include "encodings/CodePages.h"
 #include "reading/VoiceControls.h"
 #include "shell/Accelerators.h"
 #include "shell/CommandTable.h"
@@ -13,6 +15,7 @@
 #include "shell/SpeechControls.h"
 #include "shell/StatusBar.h"
 #include "shell/ToolBar.h"
+#include "support/Bytes.h"
 #include "support/TestHome.h"
 #include "support/TestWindow.h"
 
@@ -314,25 +317,63 @@ private slots:
         QVERIFY(First(file, 9)->isEnabled());
     }
 
-    void encodingCheckMarkWaitsForTheFirstMenus()
+    // The marks of 19-21 in "&Вид" > "Кодировка" and in the context menu,
+    // and the code-page part, follow the keys without any menu opened.
+    void codePageMarksFollowTheKeys_data()
     {
-        window->Document().SetCurrentEncoding(Win1251);
-        UpdateMenuStates(*window, MainMenuPopup(window->menuBar(), 0));
-        window->Document().SetCurrentEncoding(Koi8r);
-        // Opening "&Вид" does not bring it up to date; "&Файл" does.
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D) << 20 << QStringLiteral(" OEM-866");
+        QTest::newRow("Ctrl+K") << int(Qt::Key_K) << 21 << QStringLiteral(" KOI-8r");
+    }
+    void codePageMarksFollowTheKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, command);
+        QFETCH(QString, label);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        editor->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget() && editor->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(First(window->menuBar(), 19)->isChecked());
-        UpdateMenuStates(*window, MainMenuPopup(window->menuBar(), 0));
-        QVERIFY(First(window->menuBar(), 21)->isChecked());
-        QVERIFY(!First(window->menuBar(), 19)->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+        for (const QWidget *root : {static_cast<const QWidget *>(window->menuBar()),
+                                    static_cast<const QWidget *>(window->ContextMenu())})
+            for (int n = 19; n <= 21; ++n)
+                QCOMPARE(First(root, n)->isChecked(), n == command);
+        QCOMPARE(window->StatusPartText(StatusPart::CodePage), label);
+    }
+
+    // A rich document gets no display font, and still its code page shows.
+    void aRichDocumentShowsItsOwnCodePage()
+    {
+        const QString dir = TestHome();
+        const QString plain = dir + QStringLiteral("/koi.txt"), rich = dir + QStringLiteral("/doc.rtf");
+        // A KOI8-R text; then an RTF in Windows-1251.
+        WriteBytes(plain, FromWin1251(UnicodeToWin1251(u"Съешь же ещё этих мягких французских булок, да выпей чаю. Привет!\r\n"), Koi8r));
+        WriteBytes(rich, "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}");
+        QVERIFY(window->Files()->LoadDocument(plain, 1));
+        QCOMPARE(window->StatusPartText(StatusPart::CodePage), QStringLiteral(" KOI-8r"));
+        QVERIFY(window->Files()->LoadDocument(rich, 2));
+        QCOMPARE(window->Document().CurrentEncoding(), Win1251);
+        QCOMPARE(window->StatusPartText(StatusPart::CodePage), QStringLiteral(" ANSI-1251"));
+        QVERIFY(First(window->menuBar(), 19)->isChecked());
+        QVERIFY(!First(window->menuBar(), 21)->isChecked());
+        Send(Command::CodePageDos866);
+        QCOMPARE(window->StatusPartText(StatusPart::CodePage), QStringLiteral(" OEM-866"));
+        QVERIFY(First(window->ContextMenu(), 20)->isChecked());
     }
 
     void choosingACheckedItemLeavesItsMarkToTheProgram()
     {
         window->Document().SetCurrentEncoding(Win1251);
-        UpdateMenuStates(*window, nullptr);
-        First(window->menuBar(), 20)->trigger();
-        QVERIFY(!First(window->menuBar(), 20)->isChecked());
+        // A click on the checked item would take its mark away; the program keeps it.
+        First(window->menuBar(), 19)->trigger();
         QVERIFY(First(window->menuBar(), 19)->isChecked());
+        First(window->menuBar(), 20)->trigger();
+        QVERIFY(First(window->menuBar(), 20)->isChecked());
+        QVERIFY(!First(window->menuBar(), 19)->isChecked());
     }
 
     void barCommandsToggleAndStore_data()
