@@ -418,14 +418,14 @@ void EditorControl::TypeCharacter(QChar ch)
     }
     if (!Fits(1))
         return;
-    if (rich_) {
+    const char byte = c > 0x7F ? CharFromWin1251(char(c), codePage_) : char(c);
+    if (rich_)
         cur.insertText(QString(ch));
-    } else {
-        const char byte = c > 0x7F ? CharFromWin1251(char(c), codePage_) : char(c);
+    else
         cur.insertText(DecodeForDisplay(QByteArrayView(&byte, 1), display_));
-    }
     SetTextCursor(cur);
     EnsureCursorVisible();
+    emit characterTyped(byte);
 }
 
 bool EditorControl::HandleKey(QKeyEvent *event)
@@ -444,15 +444,18 @@ bool EditorControl::HandleKey(QKeyEvent *event)
     }
     PostUpdatePosition();
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if (!rich_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (IsReadOnly())
+            return !rich_;
+        emit characterTyped('\r');
+        if (rich_)
+            return false;
         // Every line break is a line of its own, never a break inside a line.
-        if (!IsReadOnly()) {
-            QTextCursor cur = plain_->textCursor();
-            cur.insertBlock();
-            plain_->setTextCursor(cur);
-            plain_->ensureCursorVisible();
-        }
+        QTextCursor cur = plain_->textCursor();
+        cur.insertBlock();
+        plain_->setTextCursor(cur);
+        plain_->ensureCursorVisible();
         return true;
     }
     const QString text = event->text();

@@ -111,6 +111,9 @@ signals:
     void overwriteModeChanged(bool on);   // Insert flipped the mode
     void modificationChanged(bool modified);
     void displayFontApplied();            // the code-page label and checks follow
+    // A typed character went into the document: its byte in the document's
+    // code page; Enter as CR.
+    void characterTyped(char c);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

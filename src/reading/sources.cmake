@@ -9,5 +9,6 @@ target_sources(ondravelix_reading PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RecordingControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SilentText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TTSNotifySink.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TypedWord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VoiceControls.cpp
 )
