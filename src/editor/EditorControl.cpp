@@ -461,6 +461,11 @@ bool EditorControl::HandleKey(QKeyEvent *event)
     const QString text = event->text();
     if (text.isEmpty() || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)))
         return false;
+    if (mods & Qt::AltModifier) {
+        // Alt and a key never type: the window gets it for the menus.
+        event->ignore();
+        return true;
+    }
     for (QChar c : text)
         if (!IsTypable(c))
             return false;

@@ -25,7 +25,8 @@ class PlainView;
 //
 // All keyboard and mouse input passes here first: keys that the accelerator
 // lookup maps to a command are sent as commandRequested and go no further;
-// typed characters are converted into the document's code page; every key and
+// typed characters are converted into the document's code page; a key with
+// Alt never types and goes on to the window (its menus); every key and
 // left click posts updatePosition; a right click asks for the context menu
 // without moving the caret.
 class EditorControl : public QWidget {

@@ -23,6 +23,7 @@
 #include "shell/MenuBuilder.h"
 #include "shell/MenuLayout.h"
 #include "shell/MenuStates.h"
+#include "shell/MnemonicKeys.h"
 #include "shell/SettingsCopies.h"
 #include "shell/ShowBar.h"
 #include "shell/Shutdown.h"
@@ -72,6 +73,7 @@ bool MainWindow::CreateWindows()
     interfaceSpeech_ = std::make_unique<InterfaceSpeech>(speech_, document_);
 
     BuildMainMenu(menuBar());
+    new MnemonicKeys(*this);
     statusBar_ = new StatusBar(this);
     setStatusBar(statusBar_);
     CreateToolBar();

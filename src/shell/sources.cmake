@@ -12,6 +12,7 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/IdleUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceMessages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyPosition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutWindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowProc.cpp
@@ -19,6 +20,7 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MenuBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MnemonicKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessCommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsCopies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowBar.cpp
