@@ -36,5 +36,6 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ToolBarArrangement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolBarImages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolTipText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VoiceSliderAccessible.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
 )
