@@ -22,6 +22,7 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MenuStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MnemonicKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessCommandLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QtTranslations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsCopies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowWindowCommand.cpp
