@@ -1,6 +1,7 @@
 #include "shell/ToolBar.h"
 #include "core/MainThread.h"
 #include "dialogs/ToolBarCustomizeDialog.h"
+#include "shell/CommandHints.h"
 #include "shell/CommandTable.h"
 #include "shell/ToolBarArrangement.h"
 #include "shell/ToolBarImages.h"
@@ -37,7 +38,9 @@ QAction *ToolBar::Action(int command)
         return it->second;
     const QString tip = ToolTipText(CommandOf(command));
     auto *action = new QAction(ToolBarIcon(command), tip.section(QStringLiteral("   "), 0, 0), this);
-    action->setToolTip(tip);
+    const QString hint = CommandHint(CommandOf(command));
+    action->setToolTip(hint.isEmpty() ? tip : tip + QLatin1Char('\n') + hint);
+    action->setStatusTip(hint);
     action->setData(command);
     if (command == 29)
         action->setCheckable(true);

@@ -2,6 +2,7 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Accelerators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClipboardState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodePageMarks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandHints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineHelp.cpp

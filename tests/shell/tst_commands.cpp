@@ -376,6 +376,32 @@ private slots:
         QVERIFY(!First(window->menuBar(), 19)->isChecked());
     }
 
+    // A plain click on "Начать запись" records nothing: its tip and its hint
+    // in the status bar say that Ctrl must be held.
+    void recordingTellsThatCtrlIsWanted()
+    {
+        const QString hint = QStringLiteral("Удерживайте Ctrl, чтобы начать запись");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QAction *item = First(window->menuBar(), 35);
+        QCOMPARE(item->statusTip(), hint);
+        QMenu *synthesizer = MainMenuPopup(window->menuBar(), 4);
+        window->menuBar()->setActiveAction(synthesizer->menuAction());
+        QTRY_VERIFY(synthesizer->isVisible());
+        synthesizer->setActiveAction(item);
+        QCOMPARE(window->statusBar()->currentMessage(), hint);
+        synthesizer->close();
+        window->statusBar()->clearMessage();
+
+        QAction *button = window->ToolBarWindow()->ButtonAction(Command::StartRecording);
+        QCOMPARE(button->toolTip(), QStringLiteral("Начать запись\n") + hint);
+        QWidget *buttonWidget = window->ToolBarWindow()->widgetForAction(button);
+        QTest::mouseMove(buttonWidget);
+        QTRY_COMPARE(window->statusBar()->currentMessage(), hint);
+        // Other commands have no hint.
+        QCOMPARE(First(window->menuBar(), 16)->statusTip(), QString());
+    }
+
     void barCommandsToggleAndStore_data()
     {
         QTest::addColumn<int>("command");
