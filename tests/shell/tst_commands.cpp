@@ -7,6 +7,7 @@
 #include "reading/VoiceControls.h"
 #include "shell/Accelerators.h"
 #include "shell/CommandTable.h"
+#include "shell/KeyPosition.h"
 #include "shell/MainWindowProc.h"
 #include "shell/MediaBar.h"
 #include "shell/MenuBuilder.h"
@@ -93,8 +94,8 @@ private slots:
         QVERIFY(window->Dispatcher()->Handles(CommandOf(number)));
     }
 
-    // Within one menu no two items share a mnemonic, so Alt and a letter
-    // always mean one item.
+    // Within one menu no two items share a mnemonic's key, in the English or
+    // the Russian layout, so Alt and a key always mean one item.
     void mnemonicsAreUniqueInEachMenu()
     {
         QList<const QWidget *> menus{window->menuBar(), window->TrayMenu()};
@@ -107,16 +108,16 @@ private slots:
         for (QMenu *sub : window->ContextMenu()->findChildren<QMenu *>())
             menus << sub;
         for (const QWidget *menu : menus) {
-            std::map<QChar, QString> seen;
+            std::map<int, QString> seen;
             for (QAction *a : menu->actions()) {
                 const QString text = a->text();
                 const qsizetype amp = text.indexOf(QLatin1Char('&'));
                 if (a->isSeparator() || amp < 0 || amp + 1 >= text.size())
                     continue;
-                const QChar key = text.at(amp + 1).toLower();
+                const int key = KeyPositionOf(text.at(amp + 1));
                 // The context menu's "Остановить" and "Отменить" share their
                 // letter in the program's own texts; Alt+О goes to each in turn.
-                const bool known = menu == window->ContextMenu() && key == QChar(u'о');
+                const bool known = menu == window->ContextMenu() && key == KeyPositionOf(QChar(u'о'));
                 QVERIFY2(known || !seen.count(key),
                          qPrintable(QStringLiteral("%1 and %2").arg(seen[key], text)));
                 seen[key] = text;
