@@ -32,8 +32,8 @@ public:
     // Command 35 with Ctrl held. Ignored while a recording runs. A relative
     // "Mp3File" is taken from the document's folder (RecordingFilePath).
     void StartRecording();
-    // The end of the reading. Part 6 then names the file written (or says
-    // why the capture ended early).
+    // The end of the reading. Status bar part 6 then names the file written
+    // (or says why the capture ended early).
     void StopRecording();
 
     // UM_RECORD_PROGRESS: status bar part 6 shows the bytes written so far.
