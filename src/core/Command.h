@@ -53,6 +53,7 @@ enum class Command : int {
     CodePageUtf8 = 68,
     RecodeWin1251 = 69,
     RecodeUtf8 = 70,
+    CustomizeToolBar = 72,
     EscapeKey = 98,
     MaximizeKey = 99,
     VolumeUp = 100,

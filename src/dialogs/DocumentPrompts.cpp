@@ -1,9 +1,16 @@
 #include "dialogs/DocumentPrompts.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeView>
 
 namespace {
 
@@ -23,6 +30,46 @@ void Propose(QFileDialog &dialog, const QString &proposed)
     if (info.isAbsolute())
         dialog.setDirectory(info.absolutePath());
     dialog.selectFile(info.fileName());
+}
+
+// Folders are typed with the file dialog's own word, which Qt's Russian
+// texts have; the one of the icon provider they lack.
+class FolderTypeProvider : public QFileIconProvider {
+public:
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir() && !info.isRoot())
+            return QCoreApplication::translate("QFileDialog", "Folder");
+        return QFileIconProvider::type(info);
+    }
+};
+
+// Qt's own file dialog (where the desktop gives none of its own) lays its
+// columns out for short English texts: the Russian type names, dates and
+// headers would be cut. The columns take the width of what they show, the
+// name the rest, the side bar the width of its places, and the dialog opens
+// wide enough for all of them.
+void FitColumns(QFileDialog &dialog)
+{
+    auto *tree = dialog.findChild<QTreeView *>();
+    if (!tree)
+        return;
+    QHeaderView *header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    dialog.resize(dialog.size().expandedTo(QSize(820, 460)));
+    auto *splitter = dialog.findChild<QSplitter *>();
+    auto *sidebar = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    if (splitter && sidebar && splitter->count() == 2) {
+        const int side = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth()
+                         + sidebar->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const QList<int> sizes = splitter->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (total > side && sizes.value(0) < side)
+            splitter->setSizes({side, total - side});
+    }
 }
 
 } // namespace
@@ -50,7 +97,9 @@ std::optional<FileChoice> ChooseDocumentFile(QWidget *parent, bool save, const Q
     const QStringList filters = DocumentNameFilters();
     if (type < 1 || type > std::uint32_t(filters.size()))
         type = 1;
+    FolderTypeProvider types;
     QFileDialog dialog(parent, save ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть"));
+    dialog.setIconProvider(&types);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
@@ -58,6 +107,7 @@ std::optional<FileChoice> ChooseDocumentFile(QWidget *parent, bool save, const Q
     dialog.setDefaultSuffix(DefaultExtension(type));
     if (save && !proposed.isEmpty())
         Propose(dialog, proposed);
+    FitColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     FileChoice choice;

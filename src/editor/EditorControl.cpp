@@ -529,6 +529,11 @@ void EditorControl::TypeCharacter(QStringView ch)
     cur.insertText(shown);
     SetTextCursor(cur);
     EnsureCursorVisible();
+    // What was typed, as bytes of the document's code page.
+    const QByteArray typed = rich_ ? FromWin1251(UnicodeToWin1251(shown), codePage_)
+                                   : EncodeForDisplay(shown, display_);
+    for (char byte : typed)
+        emit characterTyped(byte);
 }
 
 bool EditorControl::HandleKey(QKeyEvent *event)
@@ -547,20 +552,28 @@ bool EditorControl::HandleKey(QKeyEvent *event)
     }
     PostUpdatePosition();
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if (!rich_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (IsReadOnly())
+            return !rich_;
+        emit characterTyped('\r');
+        if (rich_)
+            return false;
         // Every line break is a line of its own, never a break inside a line.
-        if (!IsReadOnly()) {
-            QTextCursor cur = plain_->textCursor();
-            cur.insertBlock();
-            plain_->setTextCursor(cur);
-            plain_->ensureCursorVisible();
-        }
+        QTextCursor cur = plain_->textCursor();
+        cur.insertBlock();
+        plain_->setTextCursor(cur);
+        plain_->ensureCursorVisible();
         return true;
     }
     const QString text = event->text();
     if (text.isEmpty() || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)))
         return false;
+    if (mods & Qt::AltModifier) {
+        // Alt and a key never type: the window gets it for the menus.
+        event->ignore();
+        return true;
+    }
     for (QChar c : text)
         if (!IsTypable(c))
             return false;

@@ -27,8 +27,9 @@ class PlainView;
 // All keyboard and mouse input passes here first: keys that the accelerator
 // lookup maps to a command are sent as commandRequested and go no further;
 // typed characters are converted into the document's code page (UTF-8 takes
-// every character as it is); every key and left click posts updatePosition; a
-// right click asks for the context menu without moving the caret.
+// every character as it is); a key with Alt never types and goes on to the
+// window (its menus); every key and left click posts updatePosition; a right
+// click asks for the context menu without moving the caret.
 class EditorControl : public QWidget {
     Q_OBJECT
 public:
@@ -119,6 +120,9 @@ signals:
     void overwriteModeChanged(bool on);   // Insert flipped the mode
     void modificationChanged(bool modified);
     void displayFontApplied();            // the code-page label and checks follow
+    // A typed character went into the document: its byte in the document's
+    // code page; Enter as CR.
+    void characterTyped(char c);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "reading/InterfaceSpeech.h"
 #include "core/AppState.h"
 #include "core/DocumentState.h"
+#include "encodings/CodePageNames.h"
 #include "encodings/CodePages.h"
 #include "encodings/SpokenText.h"
 #include "speech/SpeakString.h"
@@ -40,4 +41,19 @@ void InterfaceSpeech::SpeakStatusWord(const QString &word)
     CutOffSpeech();
     if (AppState.SpeechAvailable && !word.isEmpty())
         Say(word);
+}
+
+void InterfaceSpeech::SpeakCodePageName()
+{
+    SpeakStatusWord(CodePageSpokenName(document_.CurrentEncoding()));
+}
+
+void InterfaceSpeech::SpeakTypedCharacter(char c)
+{
+    if (!AppState.SpeechAvailable || AppState.Speaking || !AppState.SpeakText)
+        return;
+    if (const std::optional<QByteArray> word = typedWord_.Feed(c)) {
+        CutOffSpeech();
+        SpeakString(speech_, *word, document_.CurrentEncoding());
+    }
 }

@@ -11,9 +11,11 @@ target_sources(ondravelix_reading PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ReadingAloud.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReadingView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordingControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordingFilePath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SilentText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechChunks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StoredVoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TTSNotifySink.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TypedWord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VoiceControls.cpp
 )

@@ -73,6 +73,7 @@ std::vector<CommandInfo> BuildTable()
         Same(Command::CodePageUtf8, QStringLiteral("&UTF-8"), M | C | B),
         Same(Command::RecodeWin1251, QStringLiteral("Windows-1251"), M | C),
         Same(Command::RecodeUtf8, QStringLiteral("UTF-8"), M | C),
+        Same(Command::CustomizeToolBar, QStringLiteral("Настроить панель инструментов..."), M),
         Same(Command::EscapeKey, QString(), 0, {Plain(Qt::Key_Escape)}),
         Same(Command::MaximizeKey, QString(), 0, {Plain(Qt::Key_F4)}),
     };

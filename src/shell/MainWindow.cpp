@@ -19,12 +19,14 @@
 #include "reading/RecordingControl.h"
 #include "reading/TTSNotifySink.h"
 #include "reading/VoiceControls.h"
+#include "shell/CodePageMarks.h"
 #include "shell/EditorWiring.h"
 #include "shell/MainWindowProc.h"
 #include "shell/MediaBar.h"
 #include "shell/MenuBuilder.h"
 #include "shell/MenuLayout.h"
 #include "shell/MenuStates.h"
+#include "shell/MnemonicKeys.h"
 #include "shell/RecentFileKeys.h"
 #include "shell/RecentItems.h"
 #include "shell/SaveAsMp3.h"
@@ -77,6 +79,7 @@ bool MainWindow::CreateWindows()
     interfaceSpeech_ = std::make_unique<InterfaceSpeech>(speech_, document_);
 
     BuildMainMenu(menuBar());
+    new MnemonicKeys(*this);
     statusBar_ = new StatusBar(this);
     setStatusBar(statusBar_);
     CreateToolBar();
@@ -97,6 +100,7 @@ bool MainWindow::CreateWindows()
     ConnectRecentItems(MainMenuPopup(menuBar(), 0));
     RefreshRecentItems(menuBar());
     AddRecentFileKeys(*this);
+    FollowDocumentCodePage(*this);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "reading/ReadingAloud.h"
 #include "reading/RecordingControl.h"
 #include "reading/VoiceControls.h"
+#include "shell/HelpPage.h"
 #include "shell/LayoutWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/SaveAsMp3.h"
@@ -276,8 +277,8 @@ void CommandDispatcher::AddView()
         Set<Setting::StatusBar>(AppState.StatusBarVisible ? 1 : 0);
     });
     On(Command::About, [this] { AboutDialog(w_.DialogParent()).exec(); });
-    On(Command::Help, [this] {
-        // The tool bar's customise dialog.
+    On(Command::Help, [this] { OpenHelpPage(w_); });
+    On(Command::CustomizeToolBar, [this] {
         if (ToolBar *bar = w_.ToolBarWindow())
             bar->Customize();
     });

@@ -50,7 +50,7 @@ std::vector<MenuNode> MainMenuLayout()
     file.push_back(Sep());
     file.push_back(Item(Command::Exit, K));
 
-    std::vector<MenuNode> view = Items({Command::ToggleToolBar, Command::ToggleMediaBar, Command::ToggleStatusBar, Command::None, Command::BackgroundColour}, K);
+    std::vector<MenuNode> view = Items({Command::ToggleToolBar, Command::ToggleMediaBar, Command::ToggleStatusBar, Command::CustomizeToolBar, Command::None, Command::BackgroundColour}, K);
     view.push_back(Item(Command::TextColour, K));
     view.push_back(Item(Command::SpeakColour, K));
     view.push_back(Popup(QStringLiteral("Шрифт"), Items({Command::FontWin1251, Command::FontDos866, Command::FontKoi8r}, K)));

@@ -6,6 +6,7 @@
 #include "shell/InstanceMessages.h"
 #include "shell/MainWindow.h"
 #include "shell/ProcessCommandLine.h"
+#include "shell/QtTranslations.h"
 #include "shell/SignalClose.h"
 
 #include <QAbstractEventDispatcher>
@@ -43,6 +44,7 @@ int RunOndravelix(int argc, char **argv)
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Ondravelix"));
+    LoadQtTranslations();
     QCoreApplication::setApplicationVersion(QStringLiteral(ONDRAVELIX_VERSION));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const std::vector<CommandLineAction> commandLine = ParseCommandLine(arguments, QDir::currentPath());

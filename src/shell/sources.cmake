@@ -1,6 +1,8 @@
 target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Accelerators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClipboardState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CodePageMarks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandHints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineHelp.cpp
@@ -8,9 +10,11 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorWiring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportCommandLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HelpPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceMessages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyPosition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutWindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowProc.cpp
@@ -23,6 +27,8 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RecentFileKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecentItems.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveAsMp3.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MnemonicKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QtTranslations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsCopies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowWindowCommand.cpp
@@ -37,5 +43,6 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ToolBarArrangement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolBarImages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolTipText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VoiceSliderAccessible.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
 )

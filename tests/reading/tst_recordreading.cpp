@@ -87,7 +87,7 @@ void TestRecordReading::recordsTheReadingToItsEnd()
     sampler.stop();
     QVERIFY(!AppState.Speaking);
     QVERIFY(!fx_.recording->Recorder()->Opened);
-    QTRY_COMPARE(fx_.host.Activity(), QString());
+    QTRY_COMPARE(fx_.host.Activity(), QStringLiteral(" Записан файл: ") + AppState.Mp3File);
     QVERIFY(seen.size() >= 3);
     for (const QString &text : seen)
         QVERIFY2(text.startsWith(QStringLiteral(" Идет запись: ")), qPrintable(text));
@@ -125,7 +125,7 @@ void TestRecordReading::automaticStopEndsTheReading()
     QVERIFY(AppState.Speaking);
     QVERIFY(QTest::qWaitFor([] { return !AppState.Recording; }, 5000));
     QVERIFY(!AppState.Speaking);
-    QTRY_COMPARE(fx_.host.Activity(), QString());
+    QTRY_COMPARE(fx_.host.Activity(), QStringLiteral(" Записан файл: ") + AppState.Mp3File);
     const DecodedPcm d = DecodeMp3(AppState.Mp3File, dir_ + QStringLiteral("/reading.wav"));
     QVERIFY2(d.ok, qPrintable(d.error));
     // One block of 16 KB is under 0.2 s of mono; the stop itself takes a little.

@@ -1,10 +1,13 @@
 #include "core/AppState.h"
 #include "core/MainThread.h"
 #include "core/SettingsStore.h"
+#include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
+#include "encodings/CodePages.h"
 #include "reading/VoiceControls.h"
 #include "shell/Accelerators.h"
 #include "shell/CommandTable.h"
+#include "shell/KeyPosition.h"
 #include "shell/MainWindowProc.h"
 #include "shell/MediaBar.h"
 #include "shell/MenuBuilder.h"
@@ -13,6 +16,7 @@
 #include "shell/SpeechControls.h"
 #include "shell/StatusBar.h"
 #include "shell/ToolBar.h"
+#include "support/Bytes.h"
 #include "support/TestHome.h"
 #include "support/TestWindow.h"
 
@@ -90,8 +94,8 @@ private slots:
         QVERIFY(window->Dispatcher()->Handles(CommandOf(number)));
     }
 
-    // Within one menu no two items share a mnemonic, so Alt and a letter
-    // always mean one item.
+    // Within one menu no two items share a mnemonic's key, in the English or
+    // the Russian layout, so Alt and a key always mean one item.
     void mnemonicsAreUniqueInEachMenu()
     {
         QList<const QWidget *> menus{window->menuBar(), window->TrayMenu()};
@@ -104,16 +108,16 @@ private slots:
         for (QMenu *sub : window->ContextMenu()->findChildren<QMenu *>())
             menus << sub;
         for (const QWidget *menu : menus) {
-            std::map<QChar, QString> seen;
+            std::map<int, QString> seen;
             for (QAction *a : menu->actions()) {
                 const QString text = a->text();
                 const qsizetype amp = text.indexOf(QLatin1Char('&'));
                 if (a->isSeparator() || amp < 0 || amp + 1 >= text.size())
                     continue;
-                const QChar key = text.at(amp + 1).toLower();
+                const int key = KeyPositionOf(text.at(amp + 1));
                 // The context menu's "Остановить" and "Отменить" share their
                 // letter in the program's own texts; Alt+О goes to each in turn.
-                const bool known = menu == window->ContextMenu() && key == QChar(u'о');
+                const bool known = menu == window->ContextMenu() && key == KeyPositionOf(QChar(u'о'));
                 QVERIFY2(known || !seen.count(key),
                          qPrintable(QStringLiteral("%1 and %2").arg(seen[key], text)));
                 seen[key] = text;
@@ -126,7 +130,7 @@ private slots:
         std::set<int> numbers;
         for (const CommandInfo &c : CommandTable())
             QVERIFY2(numbers.insert(CommandNumber(c.command)).second, "a command twice");
-        QCOMPARE(int(numbers.size()), 59 + 10);   // 59 listed above, 900-909
+        QCOMPARE(int(numbers.size()), 60 + 10);   // 60 listed above, 900-909
         for (int n = 900; n <= 909; ++n)
             QVERIFY(numbers.count(n));
     }
@@ -254,7 +258,8 @@ private slots:
                               "&Удалить  \tDel", "—", "В&ыделить все\tCtrl+A", "П&еренос по словам", "—",
                               "&Настройки..."}));
         QCOMPARE(Texts(MainMenuPopup(window->menuBar(), 3)),
-                 QStringList({"Панель инструментов", "Панель регуляторов", "Строка состояния", "—", "Цвет фона",
+                 QStringList({"Панель инструментов", "Панель регуляторов", "Строка состояния",
+                              "Настроить панель инструментов...", "—", "Цвет фона",
                               "Цвет текста", "Цвет читаемого текста", "[Шрифт]", "—", "[Кодировка]",
                               "[Перекодировать в ...]"}));
         QCOMPARE(Texts(MainMenuPopup(window->menuBar(), 4)), QStringList({"&Читать текст файла", "Читать &буфер обмена",
@@ -350,25 +355,89 @@ private slots:
         QVERIFY(First(file, 9)->isEnabled());
     }
 
-    void encodingCheckMarkWaitsForTheFirstMenus()
+    // The marks of 19-21 in "&Вид" > "Кодировка" and in the context menu,
+    // and the code-page part, follow the keys without any menu opened.
+    void codePageMarksFollowTheKeys_data()
     {
-        window->Document().SetCurrentEncoding(Win1251);
-        UpdateMenuStates(*window, MainMenuPopup(window->menuBar(), 0));
-        window->Document().SetCurrentEncoding(Koi8r);
-        // Opening "&Вид" does not bring it up to date; "&Файл" does.
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D) << 20 << QStringLiteral(" OEM-866");
+        QTest::newRow("Ctrl+K") << int(Qt::Key_K) << 21 << QStringLiteral(" KOI-8r");
+    }
+    void codePageMarksFollowTheKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, command);
+        QFETCH(QString, label);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        editor->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget() && editor->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(First(window->menuBar(), 19)->isChecked());
-        UpdateMenuStates(*window, MainMenuPopup(window->menuBar(), 0));
-        QVERIFY(First(window->menuBar(), 21)->isChecked());
-        QVERIFY(!First(window->menuBar(), 19)->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+        for (const QWidget *root : {static_cast<const QWidget *>(window->menuBar()),
+                                    static_cast<const QWidget *>(window->ContextMenu())})
+            for (int n = 19; n <= 21; ++n)
+                QCOMPARE(First(root, n)->isChecked(), n == command);
+        QCOMPARE(window->StatusPartText(StatusPart::CodePage), label);
+    }
+
+    // A rich document gets no display font, and still its code page shows.
+    void aRichDocumentShowsItsOwnCodePage()
+    {
+        const QString dir = TestHome();
+        const QString plain = dir + QStringLiteral("/koi.txt"), rich = dir + QStringLiteral("/doc.rtf");
+        // A KOI8-R text; then an RTF in Windows-1251.
+        WriteBytes(plain, FromWin1251(UnicodeToWin1251(u"Съешь же ещё этих мягких французских булок, да выпей чаю. Привет!\r\n"), Koi8r));
+        WriteBytes(rich, "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}");
+        QVERIFY(window->Files()->LoadDocument(plain, 1));
+        QCOMPARE(window->StatusPartText(StatusPart::CodePage), QStringLiteral(" KOI-8r"));
+        QVERIFY(window->Files()->LoadDocument(rich, 2));
+        QCOMPARE(window->Document().CurrentEncoding(), Win1251);
+        QCOMPARE(window->StatusPartText(StatusPart::CodePage), QStringLiteral(" ANSI-1251"));
+        QVERIFY(First(window->menuBar(), 19)->isChecked());
+        QVERIFY(!First(window->menuBar(), 21)->isChecked());
+        Send(Command::CodePageDos866);
+        QCOMPARE(window->StatusPartText(StatusPart::CodePage), QStringLiteral(" OEM-866"));
+        QVERIFY(First(window->ContextMenu(), 20)->isChecked());
     }
 
     void choosingACheckedItemLeavesItsMarkToTheProgram()
     {
         window->Document().SetCurrentEncoding(Win1251);
-        UpdateMenuStates(*window, nullptr);
-        First(window->menuBar(), 20)->trigger();
-        QVERIFY(!First(window->menuBar(), 20)->isChecked());
+        // A click on the checked item would take its mark away; the program keeps it.
+        First(window->menuBar(), 19)->trigger();
         QVERIFY(First(window->menuBar(), 19)->isChecked());
+        First(window->menuBar(), 20)->trigger();
+        QVERIFY(First(window->menuBar(), 20)->isChecked());
+        QVERIFY(!First(window->menuBar(), 19)->isChecked());
+    }
+
+    // A plain click on "Начать запись" records nothing: its tip and its hint
+    // in the status bar say that Ctrl must be held.
+    void recordingTellsThatCtrlIsWanted()
+    {
+        const QString hint = QStringLiteral("Удерживайте Ctrl, чтобы начать запись");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QAction *item = First(window->menuBar(), 35);
+        QCOMPARE(item->statusTip(), hint);
+        QMenu *synthesizer = MainMenuPopup(window->menuBar(), 4);
+        window->menuBar()->setActiveAction(synthesizer->menuAction());
+        QTRY_VERIFY(synthesizer->isVisible());
+        synthesizer->setActiveAction(item);
+        QCOMPARE(window->statusBar()->currentMessage(), hint);
+        synthesizer->close();
+        window->statusBar()->clearMessage();
+
+        QAction *button = window->ToolBarWindow()->ButtonAction(Command::StartRecording);
+        QCOMPARE(button->toolTip(), QStringLiteral("Начать запись\n") + hint);
+        QWidget *buttonWidget = window->ToolBarWindow()->widgetForAction(button);
+        QTest::mouseMove(buttonWidget);
+        QTRY_COMPARE(window->statusBar()->currentMessage(), hint);
+        // Other commands have no hint.
+        QCOMPARE(First(window->menuBar(), 16)->statusTip(), QString());
     }
 
     void barCommandsToggleAndStore_data()
