@@ -269,14 +269,14 @@ private slots:
         QCOMPARE(Texts(MainMenuPopup(window->menuBar(), 6)), QStringList({"&Справка\tF1", "&О программе..."}));
         QMenu *view = MainMenuPopup(window->menuBar(), 3);
         const QList<QAction *> viewItems = view->actions();
-        QCOMPARE(Texts(viewItems[9]->menu()),
-                 QStringList({"&Windows-1251\tCtrl+W", "&DOS (OEM-866)\tCtrl+D", "&KOI-8r\tCtrl+K", "&UTF-8"}));
         QCOMPARE(Texts(viewItems[10]->menu()),
+                 QStringList({"&Windows-1251\tCtrl+W", "&DOS (OEM-866)\tCtrl+D", "&KOI-8r\tCtrl+K", "&UTF-8"}));
+        QCOMPARE(Texts(viewItems[11]->menu()),
                  QStringList({"Windows-1251", "DOS (OEM-866)", "KOI-8r", "UTF-8", "Транслит"}));
         // "Цвет текста" is 64 alone; the recoding items have numbers of their own.
         QCOMPARE(FindCommandActions(window->menuBar(), CommandOf(64)).size(), 1);
         for (int n : {69, 65, 66, 70, 67})
-            QCOMPARE(FindCommandActions(viewItems[10]->menu(), CommandOf(n)).size(), 1);
+            QCOMPARE(FindCommandActions(viewItems[11]->menu(), CommandOf(n)).size(), 1);
         for (int n = 900; n <= 909; ++n)
             QVERIFY(!First(window->menuBar(), n)->isVisible());
         for (int n : {59, 60, 61})
