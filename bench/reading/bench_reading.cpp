@@ -112,7 +112,7 @@ void ThroughTheEditor(const QString &sentences)
     auto engine = std::make_unique<RecordingEngine>();
     RecordingEngine *e = engine.get();
     speech.Engine = std::move(engine);
-    speech.SelectedMode = std::make_unique<TTSMODEINFO>(TTSMODEINFO{QUuid(), "bench"});
+    speech.SelectedMode = std::make_unique<TTSMODEINFO>(TTSMODEINFO{QUuid(), "bench", "bench"});
     speech.NotifySink = std::make_unique<TTSNotifySink>(reading);
     e->Register(speech.NotifySink.get(), &speech.SinkKey);
 

@@ -1,7 +1,9 @@
 // Latency of the embedded engine: from TextData of a 300-character Russian
 // sentence to AudioStart and to the first samples handed to the sound server,
 // next to the synthesiser's own time to its first block and to the whole
-// sentence (the floor), and the CPU it takes per second of speech.
+// sentence (the floor), and the CPU it takes per second of speech; and from
+// a change of speed while the sentence plays to the first samples at the new
+// speed handed to the server.
 // Runs against a private sound server (it re-runs itself under with-pulse).
 #include "encodings/CodePages.h"
 #include "speech/AudioDestination.h"
@@ -77,6 +79,13 @@ bool WaitForStop(Sink &sink, int ms)
         loop.exec();
     sink.loop = nullptr;
     return sink.stopped;
+}
+
+void Pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
@@ -156,6 +165,33 @@ int main(int argc, char **argv)
         endLate.push_back(Ms(sink.stop - sink.start) - 1000.0 * double(samples) / worker.SampleRate());
         cpuPerSecond.push_back(cpu / seconds);
     }
+    // A change of speed at different points of the sentence.
+    std::vector<double> toChange;
+    for (int i = 0; i < runs; ++i) {
+        engine->SpeedSet(127);
+        sink.stopped = false;
+        engine->TextData(text);
+        Pause(1000 + 137 * i);
+        std::atomic<Clock::time_point::rep> wrote{0};
+        EspeakEngine::SetFirstWriteProbe([&wrote] {
+            Clock::time_point::rep expected = 0;
+            wrote.compare_exchange_strong(expected, Clock::now().time_since_epoch().count());
+        });
+        const Clock::time_point t = Clock::now();
+        engine->SpeedSet(200);
+        for (int waited = 0; wrote.load() == 0 && waited < 2000; ++waited)
+            Pause(1);
+        EspeakEngine::SetFirstWriteProbe({});
+        if (wrote.load() == 0) {
+            std::fprintf(stderr, "the change of speed started nothing anew\n");
+            return 1;
+        }
+        toChange.push_back(Ms(Clock::time_point(Clock::duration(wrote.load())) - t));
+        engine->AudioReset();
+        WaitForStop(sink, 5000);
+    }
+    const double worstChange = *std::max_element(toChange.begin(), toChange.end());
+
     const double floor = Median(firstChunk);
     const double target = 1.2 * floor + 30;
     std::printf("synthesiser first block:       %7.1f ms (median of %d)\n", floor, runs);
@@ -167,5 +203,11 @@ int main(int argc, char **argv)
     std::printf("CPU per second of speech:      %7.3f s\n", Median(cpuPerSecond));
     std::printf("AudioStart target (1.2 x first block + 30 ms): %.1f ms; ratio %.2f (<= 1 meets it)\n", target,
                 Median(toStart) / target);
+    std::printf("SpeedSet -> first samples at the new speed out: %7.1f ms (median of %d), %.1f ms at worst\n",
+                Median(toChange), runs, worstChange);
+    // Heard within 300 ms, of which the stream's buffer (80 ms) is the sound
+    // server's.
+    std::printf("change target (300 ms heard, less 80 ms buffered): 220 ms; ratio %.2f (<= 1 meets it)\n",
+                worstChange / 220);
     return 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Encoding.h"
 
 // Every command of the program, with the numbers its menus, accelerators,
 // tool bar arrangement ("ToolBarButton"), hotkeys and command line use.
@@ -49,6 +50,10 @@ enum class Command : int {
     RecodeDos866 = 65,
     RecodeKoi8r = 66,
     Transliterate = 67,
+    CodePageUtf8 = 68,
+    RecodeWin1251 = 69,
+    RecodeUtf8 = 70,
+    CustomizeToolBar = 72,
     EscapeKey = 98,
     MaximizeKey = 99,
     VolumeUp = 100,
@@ -58,6 +63,7 @@ enum class Command : int {
     SpeedUp = 104,
     SpeedDown = 105,
     OpenEngineList = 106,
+    SaveDocumentAsMp3 = 107,
     RecentFile0 = 900,
     RecentFile9 = 909,
     ContextMenuBlank = 12345,
@@ -73,3 +79,26 @@ constexpr bool IsRecentFileCommand(Command c)
     return c >= Command::RecentFile0 && c <= Command::RecentFile9;
 }
 constexpr int RecentFileSlot(Command c) { return CommandNumber(c) - CommandNumber(Command::RecentFile0); }
+
+// The command that shows the document in encoding e (19-21, 68), and the one
+// that re-encodes it into e (69, 65, 66, 70).
+constexpr Command CodePageCommand(Encoding e)
+{
+    switch (e) {
+    case Dos866: return Command::CodePageDos866;
+    case Koi8r: return Command::CodePageKoi8r;
+    case Utf8: return Command::CodePageUtf8;
+    case Win1251: break;
+    }
+    return Command::CodePageWin1251;
+}
+constexpr Command RecodeCommand(Encoding e)
+{
+    switch (e) {
+    case Dos866: return Command::RecodeDos866;
+    case Koi8r: return Command::RecodeKoi8r;
+    case Utf8: return Command::RecodeUtf8;
+    case Win1251: break;
+    }
+    return Command::RecodeWin1251;
+}

@@ -80,6 +80,7 @@ ONDRAVELIX_SETTING(PitchPosition, Number<128>);
 ONDRAVELIX_SETTING(ShowWindow, Number<5>);
 ONDRAVELIX_SETTING(WindowPos, Block);
 ONDRAVELIX_SETTING(TTSEngine, Number<0>);
+ONDRAVELIX_SETTING(TTSVoice, Text<261>);
 ONDRAVELIX_SETTING(RTFBackGround, Number<0, SettingDefault::WindowColour>);
 ONDRAVELIX_SETTING(RTFTextColor, Number<0, SettingDefault::WindowTextColour>);
 ONDRAVELIX_SETTING(WinFont, Text<32>);

@@ -50,6 +50,7 @@ std::vector<SettingInfo> BuildCatalogue()
         Entry<Setting::ShowWindow>(),
         Entry<Setting::WindowPos>(),
         Entry<Setting::TTSEngine>(),
+        Entry<Setting::TTSVoice>(),
         Entry<Setting::RTFBackGround>(),
         Entry<Setting::RTFTextColor>(),
         Entry<Setting::WinFont>(),

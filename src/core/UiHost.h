@@ -42,6 +42,9 @@ public:
     virtual void ShowInformation(const QString &text) = 0;
     // The file dialogs of the document commands, starting at file type `type`.
     virtual std::optional<FileChoice> ChooseFile(bool save, const QString &proposed, std::uint32_t type) = 0;
+    // The save dialog of an export to MP3, `proposed` preselected; nothing
+    // when the user cancels.
+    virtual std::optional<QString> ChooseMp3File(const QString &proposed) = 0;
     // The colour chooser: the chosen colour, or `initial` when the user cancels.
     virtual QColor PickColour(const QColor &initial) = 0;
 };

@@ -1,9 +1,16 @@
 #include "dialogs/DocumentPrompts.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeView>
 
 namespace {
 
@@ -15,6 +22,55 @@ const char16_t FileTypes[] =
     u"Файлы Windows (*.bat; *.ini; *.log)|*.bat; *.ini; *.log|Файлы HTML (*.htm; *.html)|*.htm; *.html|"
     u"Файлы Pascal, Delphi (*.pas; *.dpr)|*.pas; *.dpr|Файлы C++ (*.c; *.cpp; *.h; *.rc)|*.c; *.cpp; *.h; *.rc|"
     u"Файлы Assembler (*.asm)|*.asm|Все файлы|*.*|";
+
+// A save dialog opens where the proposed file is, that name selected.
+void Propose(QFileDialog &dialog, const QString &proposed)
+{
+    const QFileInfo info(proposed);
+    if (info.isAbsolute())
+        dialog.setDirectory(info.absolutePath());
+    dialog.selectFile(info.fileName());
+}
+
+// Folders are typed with the file dialog's own word, which Qt's Russian
+// texts have; the one of the icon provider they lack.
+class FolderTypeProvider : public QFileIconProvider {
+public:
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir() && !info.isRoot())
+            return QCoreApplication::translate("QFileDialog", "Folder");
+        return QFileIconProvider::type(info);
+    }
+};
+
+// Qt's own file dialog (where the desktop gives none of its own) lays its
+// columns out for short English texts: the Russian type names, dates and
+// headers would be cut. The columns take the width of what they show, the
+// name the rest, the side bar the width of its places, and the dialog opens
+// wide enough for all of them.
+void FitColumns(QFileDialog &dialog)
+{
+    auto *tree = dialog.findChild<QTreeView *>();
+    if (!tree)
+        return;
+    QHeaderView *header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    dialog.resize(dialog.size().expandedTo(QSize(820, 460)));
+    auto *splitter = dialog.findChild<QSplitter *>();
+    auto *sidebar = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    if (splitter && sidebar && splitter->count() == 2) {
+        const int side = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth()
+                         + sidebar->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const QList<int> sizes = splitter->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (total > side && sizes.value(0) < side)
+            splitter->setSizes({side, total - side});
+    }
+}
 
 } // namespace
 
@@ -41,18 +97,17 @@ std::optional<FileChoice> ChooseDocumentFile(QWidget *parent, bool save, const Q
     const QStringList filters = DocumentNameFilters();
     if (type < 1 || type > std::uint32_t(filters.size()))
         type = 1;
+    FolderTypeProvider types;
     QFileDialog dialog(parent, save ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть"));
+    dialog.setIconProvider(&types);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.at(int(type - 1)));
     dialog.setDefaultSuffix(DefaultExtension(type));
-    if (save && !proposed.isEmpty()) {
-        const QFileInfo info(proposed);
-        if (info.isAbsolute())
-            dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.fileName());
-    }
+    if (save && !proposed.isEmpty())
+        Propose(dialog, proposed);
+    FitColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     FileChoice choice;
@@ -60,6 +115,19 @@ std::optional<FileChoice> ChooseDocumentFile(QWidget *parent, bool save, const Q
     const int index = filters.indexOf(dialog.selectedNameFilter());
     choice.type = index < 0 ? type : std::uint32_t(index + 1);
     return choice;
+}
+
+std::optional<QString> ChooseMp3FileToSave(QWidget *parent, const QString &proposed)
+{
+    QFileDialog dialog(parent, QStringLiteral("Сохранить в MP3"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Файлы MP3 (*.mp3)"), QStringLiteral("Все файлы (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("mp3"));
+    Propose(dialog, proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }
 
 QStringList DocumentNameFilters()

@@ -15,6 +15,9 @@ PromptAnswer AskQuestion(QWidget *parent, const QString &text, bool withCancel);
 void ShowMessage(QWidget *parent, const QString &text);
 std::optional<FileChoice> ChooseDocumentFile(QWidget *parent, bool save, const QString &proposed,
                                              std::uint32_t startType);
+// The save dialog of an export to MP3: "*.mp3" files, the name proposed
+// preselected, asking before a file is replaced. Nothing when cancelled.
+std::optional<QString> ChooseMp3FileToSave(QWidget *parent, const QString &proposed);
 
 // The eight file types: name filters in the dialogs' order, default extensions.
 QStringList DocumentNameFilters();

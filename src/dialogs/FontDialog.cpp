@@ -1,4 +1,5 @@
 #include "dialogs/FontDialog.h"
+#include "encodings/CodePageNames.h"
 #include "encodings/CodePages.h"
 #include "editor/DisplayFont.h"
 #include "core/SettingsCatalogue.h"
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QPushButton>
 #include <QTextEdit>
@@ -14,16 +16,42 @@
 
 namespace {
 
-// String 65498: the word Пример in Windows-1251, KOI8-R and DOS 866 bytes, then
-// a frame of DOS line-drawing bytes (written here as Windows-1251 shows them).
+// Russian text, written in the bytes of the page the dialog edits: with the
+// right character set it reads as Russian, with a wrong one it shows what a
+// document of that page would look like.
 const char16_t SampleText[] =
-    u"ANSI-1251 Пример\r\nKOI-8r рТЙНЕТ\r\nOEM-866 ЏаЁ¬Ґа\r\nЪДДДДДДДДДДДДї\r\n"
-    u"іЪДДДДїЪДДДДїі\r\nіі ЫІ іі ±° іі\r\nіі ЫІ іі ±° іі\r\nіАДДДДЩАДДДДЩі\r\n"
+    u"Съешь же ещё этих мягких французских булок.\n"
+    u"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ\n"
+    u"абвгдеёжзийклмнопрстуфхцчшщъыьэюя 0123456789";
+
+// DOS 866 documents draw frames: two boxes inside a box, in DOS line-drawing
+// bytes (written here as Windows-1251 shows them).
+const char16_t DosFrame[] =
+    u"\nЪДДДДДДДДДДДДї\nіЪДДДДїЪДДДДїі\nіі ЫІ іі ±° іі\nіі ЫІ іі ±° іі\nіАДДДДЩАДДДДЩі\n"
     u"АДДДДДДДДДДДДЩ";
 
 const int Sizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
 } // namespace
+
+QString CharSetName(int charSet)
+{
+    switch (charSet) {
+    case RussianCharSet: return QStringLiteral("Кириллица");
+    case OemCharSet: return QStringLiteral("OEM/DOS");
+    case DefaultCharSet: return QStringLiteral("По умолчанию");
+    default: return QString::number(charSet);
+    }
+}
+
+QString FontSampleText(Encoding e, int charSet)
+{
+    const QString text = CodePageLabel(e).trimmed() + QStringLiteral(": Пример текста\n") + QString::fromUtf16(SampleText);
+    QByteArray bytes = FromWin1251(UnicodeToWin1251(text), e);
+    if (e == Dos866)
+        bytes += UnicodeToWin1251(QStringView(DosFrame));
+    return DecodeForDisplay(bytes, DisplayTableFor(e, charSet));
+}
 
 FontDialog::FontDialog(Encoding e, QWidget *parent) : QDialog(parent), encoding_(e)
 {
@@ -38,10 +66,14 @@ FontDialog::FontDialog(Encoding e, QWidget *parent) : QDialog(parent), encoding_
     p.setColor(QPalette::Base, FromColorRef(ReadCatalogueDword("RTFBackGround")));
     sample_->setPalette(p);
 
+    // The first entry stands for no face of its own: the default faces, shown
+    // by the family they come to here.
     face_ = new QComboBox(this);
-    face_->addItem(QString());
-    face_->addItems(QFontDatabase::families());
-    face_->setCurrentIndex(-1);
+    const QString defaultFamily = QFontInfo(MakeDisplayFont(QString(), stored.size, stored.effects, e)).family();
+    face_->addItem(defaultFamily + QStringLiteral(" (по умолчанию)"), QString());
+    for (const QString &family : QFontDatabase::families())
+        face_->addItem(family, family);
+    face_->setCurrentIndex(0);
     if (!stored.face.isEmpty()) {
         for (int i = 1; i < face_->count(); ++i) {
             if (face_->itemText(i).compare(stored.face, Qt::CaseInsensitive) == 0) {
@@ -52,9 +84,8 @@ FontDialog::FontDialog(Encoding e, QWidget *parent) : QDialog(parent), encoding_
     }
 
     charSet_ = new QComboBox(this);
-    charSet_->addItem(QStringLiteral("RUSSIAN_CHARSET"), RussianCharSet);
-    charSet_->addItem(QStringLiteral("OEM_CHARSET"), OemCharSet);
-    charSet_->addItem(QStringLiteral("DEFAULT_CHARSET"), DefaultCharSet);
+    for (int set : {RussianCharSet, OemCharSet, DefaultCharSet})
+        charSet_->addItem(CharSetName(set), set);
     // Each page opens at its own set, whatever set is stored.
     charSet_->setCurrentIndex(int(e));
 
@@ -91,11 +122,10 @@ FontDialog::FontDialog(Encoding e, QWidget *parent) : QDialog(parent), encoding_
     layout->addLayout(form);
     layout->addWidget(buttons);
 
-    // The sample opens with the stored font, then follows the controls.
+    // The sample opens with the stored font in the set the list shows, then
+    // follows the controls.
     sample_->setFont(MakeDisplayFont(stored.face, stored.size, stored.effects, e));
-    const QString text = DecodeForDisplay(UnicodeToWin1251(QStringView(SampleText)),
-                                          DisplayTableFor(e, stored.charSet));
-    sample_->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    sample_->setPlainText(FontSampleText(e, ChosenCharSet()));
     for (QComboBox *box : {face_, charSet_, size_})
         connect(box, &QComboBox::activated, this, &FontDialog::FormatSample);
     for (QCheckBox *box : {bold_, italic_})
@@ -120,12 +150,15 @@ int FontDialog::ChosenEffects() const
     return (bold_->isChecked() ? 1 : 0) | (italic_->isChecked() ? 2 : 0);
 }
 
+QString FontDialog::ChosenFace() const
+{
+    return face_->currentIndex() < 0 ? QString() : face_->currentData().toString();
+}
+
 void FontDialog::FormatSample()
 {
-    sample_->setFont(MakeDisplayFont(face_->currentText(), ChosenSize(), ChosenEffects(), encoding_));
-    const QString text = DecodeForDisplay(UnicodeToWin1251(QStringView(SampleText)),
-                                          DisplayTableFor(encoding_, ChosenCharSet()));
-    sample_->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    sample_->setFont(MakeDisplayFont(ChosenFace(), ChosenSize(), ChosenEffects(), encoding_));
+    sample_->setPlainText(FontSampleText(encoding_, ChosenCharSet()));
 }
 
 void FontDialog::accept()
@@ -134,7 +167,7 @@ void FontDialog::accept()
     s.effects = ChosenEffects();
     s.size = ChosenSize();
     s.charSet = ChosenCharSet();
-    s.face = face_->currentText().left(30);
+    s.face = ChosenFace().left(30);
     WriteDisplayFontSettings(encoding_, s);
     QDialog::accept();
 }

@@ -8,8 +8,8 @@ class QComboBox;
 class QTextEdit;
 
 // "Выбор шрифта.": edits the stored display font of one code page. The sample
-// shows the same bytes through the table of the chosen character set, so the
-// user sees which set makes them read as Пример.
+// is Russian text in that page's bytes, shown through the table of the chosen
+// character set, so the user sees which set makes it read as Russian.
 class FontDialog : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +26,7 @@ public:
 
 private:
     void FormatSample();
+    QString ChosenFace() const;   // empty: the default faces
     int ChosenSize() const;
     int ChosenCharSet() const;
     int ChosenEffects() const;
@@ -35,6 +36,13 @@ private:
     QComboBox *face_, *charSet_, *size_;
     QCheckBox *bold_, *italic_;
 };
+
+// The name the list shows for a character set: "Кириллица", "OEM/DOS",
+// "По умолчанию".
+QString CharSetName(int charSet);
+
+// The sample for the display font of page e with character set charSet.
+QString FontSampleText(Encoding e, int charSet);
 
 // Commands 56-58: the font dialog of one page, modal over parent; true when
 // it ended with OK (the choice is stored; the caller applies it).

@@ -19,6 +19,7 @@ const FontNames &NamesOf(Encoding e)
         {"DosFont", "DosHeight", "DosCharSet", "DosEffect"},
         {"KOI8Font", "KOI8Height", "KOI8CharSet", "KOI8Effect"},
     };
+    // UTF-8 has no font of its own: it is shown in the Windows-1251 font.
     return names[e <= Koi8r ? e : Win1251];
 }
 
@@ -70,11 +71,32 @@ QFont MakeDisplayFont(const QString &face, int size, int effects, Encoding e)
 
 Encoding DisplayTableFor(Encoding e, int charSet)
 {
+    // UTF-8 shows its own characters, whatever character set its font has.
+    if (e == Utf8)
+        return Utf8;
     if (charSet == RussianCharSet)
         return Win1251;
     if (charSet == OemCharSet)
         return Dos866;
     return e;
+}
+
+namespace {
+
+void SetFontOf(EditorControl &editor, Encoding e, const DisplayFontSettings &s)
+{
+    editor.SetDisplayFont(MakeDisplayFont(s.face, s.size, s.effects, e), FromColorRef(Get<Setting::RTFTextColor>()));
+}
+
+} // namespace
+
+void ShowDisplayFont(EditorControl &editor, const DocumentState &document)
+{
+    if (document.IsRich())
+        return;
+    const Encoding e = document.CurrentEncoding();
+    SetFontOf(editor, e, ReadDisplayFontSettings(e));
+    emit editor.displayFontApplied();
 }
 
 void ApplyDisplayFont(EditorControl &editorControl, const DocumentState &document)
@@ -90,8 +112,7 @@ void ApplyDisplayFont(EditorControl &editorControl, const DocumentState &documen
 
     editor->setUpdatesEnabled(false);
     editor->SetDisplayEncoding(DisplayTableFor(e, s.charSet));
-    editor->SetDisplayFont(MakeDisplayFont(s.face, s.size, s.effects, e),
-                           FromColorRef(Get<Setting::RTFTextColor>()));
+    SetFontOf(*editor, e, s);
     editor->ClearUndoHistory();
     editor->SetModified(modified);
     if (vertical->value() > firstVisible)

@@ -2,11 +2,15 @@
 #include "core/AppState.h"
 #include "core/DocumentState.h"
 #include "core/MainThread.h"
-#include "core/SettingsStore.h"
 #include "core/UiHost.h"
 #include "editor/DisplayFont.h"
+#include "editor/DocumentText.h"
 #include "editor/EditorControl.h"
+#include "editor/RecentFiles.h"
+#include "encodings/CodePageClipboard.h"
 #include "encodings/CodePages.h"
+#include "encodings/FileEncodingGuess.h"
+#include "encodings/Utf8Display.h"
 #include "rtf/RichTextCodec.h"
 
 #include <QDir>
@@ -23,7 +27,7 @@
 
 namespace {
 
-constexpr qsizetype GuessLength = 4092;
+constexpr qsizetype GuessLength = CodePageGuessLength;
 
 QString SystemText(int error)
 {
@@ -43,36 +47,16 @@ QByteArray LeadingRichBytes(const QTextDocument &doc)
     return UnicodeToWin1251(QStringView(text).left(GuessLength));
 }
 
-// Reads the whole file first, so that nothing in the editor changes unless
-// every byte arrived.
-enum class ReadResult { Ok, NotOpened, TooLarge, Failed };
-ReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error)
+// The letters a plain document's bytes stand for, as a rich document holds
+// them: a page's as its table shows them, UTF-8 as other programs read it
+// (no byte-order mark, U+FFFD for a byte of no sequence).
+QString RichTextOfPlain(QByteArrayView bytes, Encoding e)
 {
-    // Only regular files are documents: opening a named pipe would wait for a
-    // writer forever, and a device may never end.
-    if (!QFileInfo(path).isFile())
-        return ReadResult::NotOpened;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadResult::NotOpened;
-    if (!file.isSequential() && file.size() > limit)
-        return ReadResult::TooLarge;
-    if (!file.isSequential())
-        bytes.reserve(file.size());
-    char block[1 << 16];
-    for (;;) {
-        const qint64 n = file.read(block, sizeof block);
-        if (n < 0) {
-            error = file.errorString();
-            return ReadResult::Failed;
-        }
-        if (n == 0)
-            break;
-        if (bytes.size() + n > limit)
-            return ReadResult::TooLarge;
-        bytes.append(block, n);
-    }
-    return ReadResult::Ok;
+    if (e != Utf8)
+        return DecodeForDisplay(bytes, e);
+    if (StartsWithUtf8ByteOrderMark(bytes))
+        bytes = bytes.sliced(Utf8ByteOrderMark.size());
+    return ClipboardTextFromDocument(bytes, Utf8);
 }
 
 // The file's name as the file system spells it, or empty when it is not there.
@@ -119,7 +103,7 @@ void DocumentFiles::ConvertToFormat(std::uint32_t format)
         const QByteArray bytes = editor.PlainBytes();
         auto *doc = new QTextDocument;
         doc->setDefaultFont(editor.View()->font());
-        QString text = DecodeForDisplay(bytes, document_.CurrentEncoding());
+        QString text = RichTextOfPlain(bytes, document_.CurrentEncoding());
         doc->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         editor.SetRichDocument(doc);
         editor.SetRich(true);
@@ -132,8 +116,7 @@ void DocumentFiles::ConvertToFormat(std::uint32_t format)
             text += b.text();
         }
         editor.SetRich(false);
-        editor.SetPlainBytes(FromWin1251(UnicodeToWin1251(text), document_.CurrentEncoding()),
-                             editor.DisplayEncoding());
+        editor.SetPlainBytes(DocumentBytesFromClipboard(text, document_.CurrentEncoding()), editor.DisplayEncoding());
         editor.SetRichDocument(new QTextDocument);
         document_.SetDocumentFormat(format);
         ApplyDisplayFont(editor, document_);
@@ -167,6 +150,7 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
     EditorControl *editor = &editor_;
     QByteArray bytes;
     QString error;
+    // Read whole first, so that nothing in the editor changes unless every byte arrived.
     switch (ReadWholeFile(path, editor->TextLimit(), bytes, error)) {
     case ReadResult::NotOpened:
     case ReadResult::TooLarge:
@@ -192,7 +176,7 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
     } else {
         // The guess comes first so that the bytes are shown only once.
         document_.SetDocumentFormat(format);
-        document_.SetCurrentEncoding(GuessEncoding(QByteArrayView(bytes).first(qMin(bytes.size(), GuessLength))));
+        document_.SetCurrentEncoding(GuessFileEncoding(bytes));
         const Encoding e = document_.CurrentEncoding();
         editor->SetRich(false);
         editor->SetPlainBytes(bytes, DisplayTableFor(e, ReadDisplayFontSettings(e).charSet));
@@ -203,6 +187,9 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
     editor->SetModified(false);
     document_.SetCurrentFile(path);
     editor->SetTextCursor(QTextCursor(editor->Document()));
+    // After the caret went to the start, so that a remembered one wins.
+    if (recent_)
+        recent_->AddRecentFile(path, true);
     SetWindowTitle(path);
     ApplyDisplayFont(*editor, document_);
     return true;
@@ -327,15 +314,8 @@ bool DocumentFiles::QuerySaveChanges()
 {
     EditorControl *editor = &editor_;
     // The caret of a recent file is kept, whatever the answer below.
-    if (!document_.IsUnnamed()) {
-        for (char digit = '0'; digit <= '9'; ++digit) {
-            const QString slot = QString(QLatin1Char(digit)) + QLatin1Char('F');
-            if (ReadSettingString(slot, 281).compare(document_.CurrentFile(), Qt::CaseInsensitive) == 0) {
-                WriteSettingDword(slot + QLatin1Char('C'), std::uint32_t(editor->TextCursor().selectionStart()));
-                break;
-            }
-        }
-    }
+    if (recent_ && !document_.IsUnnamed())
+        recent_->RememberCaret(document_.CurrentFile(), editor->TextCursor().selectionStart());
     if (!editor->IsModified())
         return true;
     switch (host_.Ask(QStringLiteral("Сохранить изменения в ") + document_.CurrentFile() + QStringLiteral(" ?"), true)) {

@@ -4,6 +4,7 @@
 
 class DocumentState;
 class EditorControl;
+class RecentFiles;
 class UiHost;
 
 // Reading a file into the editor and writing the editor back, byte for byte.
@@ -13,6 +14,10 @@ class UiHost;
 class DocumentFiles {
 public:
     DocumentFiles(EditorControl &editor, DocumentState &document, UiHost &host);
+
+    // Where every successful load is recorded and the caret of a document
+    // left is kept; none: nothing is recorded.
+    void SetRecentFiles(RecentFiles *recent) { recent_ = recent; }
 
     bool LoadDocument(const QString &path, std::uint32_t format);
     bool SaveDocument();
@@ -29,4 +34,5 @@ private:
     EditorControl &editor_;
     DocumentState &document_;
     UiHost &host_;
+    RecentFiles *recent_ = nullptr;
 };

@@ -3,7 +3,9 @@
 #include "editor/RichView.h"
 #include "encodings/CodePageClipboard.h"
 #include "encodings/CodePages.h"
+#include "encodings/Utf8Display.h"
 
+#include <QAbstractUndoItem>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -37,6 +39,17 @@ QString ToEditorLines(QString text)
     text.truncate(w);
     return text;
 }
+
+// A step of the text's undo history that is not text.
+class UndoStep : public QAbstractUndoItem {
+public:
+    UndoStep(std::function<void()> undo, std::function<void()> redo) : undo_(std::move(undo)), redo_(std::move(redo)) {}
+    void undo() override { undo_(); }
+    void redo() override { redo_(); }
+
+private:
+    std::function<void()> undo_, redo_;
+};
 
 bool IsTypable(QChar c)
 {
@@ -178,25 +191,92 @@ QString EditorControl::DisplayText(QByteArrayView bytes) const
     return ToEditorLines(DecodeForDisplay(bytes, display_));
 }
 
+QString EditorControl::EditorText(QByteArrayView bytes, LineEnds &ends) const
+{
+    QString text = DecodeForDisplay(bytes, display_);
+    if (text.size() == bytes.size()) {
+        ends.Record(bytes, text);
+    } else {
+        // A display that does not give one character per byte: the line ends
+        // come from the bytes, the editor's lines from the characters.
+        ends.Record(bytes);
+        text = ToEditorLines(std::move(text));
+    }
+    return text;
+}
+
 void EditorControl::SetPlainBytes(QByteArrayView bytes, Encoding display)
 {
     display_ = display;
-    QString text = DecodeForDisplay(bytes, display_);
-    if (text.size() == bytes.size()) {
-        lineEnds_.Record(bytes, text);
-    } else {
-        // A table that does not give one character per byte: keep the line
-        // ends from the bytes and decode line by line.
-        QString scratch(bytes.size(), QLatin1Char(' '));
-        lineEnds_.Record(bytes, scratch);
-        text = ToEditorLines(std::move(text));
-    }
+    bytes = TakeByteOrderMark(bytes);
+    const QString text = EditorText(bytes, lineEnds_);
     const bool wasReadOnly = plain_->isReadOnly();
     plain_->setReadOnly(false);
     plain_->setPlainText(text);
     plain_->setReadOnly(wasReadOnly);
     plain_->document()->clearUndoRedoStacks();
     plain_->document()->setModified(false);
+}
+
+void EditorControl::ReplacePlainBytes(QByteArrayView bytes, Encoding display, std::function<void(bool)> switched)
+{
+    struct Frame {
+        Encoding display;
+        bool byteOrderMark;
+        LineEnds lineEnds;
+    };
+    const Frame before{display_, byteOrderMark_, lineEnds_};
+    display_ = display;
+    bytes = TakeByteOrderMark(bytes);
+    LineEnds ends;
+    QString text = EditorText(bytes, ends);
+    lineEnds_ = std::move(ends);
+    const Frame after{display_, byteOrderMark_, lineEnds_};
+    auto show = [this, switched](const Frame &f, bool redone) {
+        display_ = f.display;
+        byteOrderMark_ = f.byteOrderMark;
+        lineEnds_ = f.lineEnds;
+        if (switched)
+            switched(redone);
+    };
+
+    // The text document holds its breaks as U+2029.
+    text.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+    QTextDocument *doc = plain_->document();
+    const QString old = doc->toRawText();
+    const qsizetype shorter = qMin(old.size(), text.size());
+    qsizetype head = 0;
+    while (head < shorter && old[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    // Never between the halves of a surrogate pair.
+    if (head > 0 && old[head - 1].isHighSurrogate())
+        --head;
+    if (tail > 0 && old[old.size() - tail].isLowSurrogate() && old.size() - tail > 0
+        && old[old.size() - tail - 1].isHighSurrogate())
+        --tail;
+
+    const bool wasReadOnly = plain_->isReadOnly();
+    plain_->setReadOnly(false);
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    doc->appendUndoItem(new UndoStep([show, before] { show(before, false); }, [show, after] { show(after, true); }));
+    c.setPosition(int(head));
+    c.setPosition(int(old.size() - tail), QTextCursor::KeepAnchor);
+    c.insertText(text.mid(head, text.size() - head - tail));
+    c.endEditBlock();
+    plain_->setReadOnly(wasReadOnly);
+    doc->setModified(true);
+}
+
+QByteArrayView EditorControl::TakeByteOrderMark(QByteArrayView bytes)
+{
+    // The mark of a UTF-8 document is kept aside: shown, it would be a
+    // character the caret could go before.
+    byteOrderMark_ = display_ == Utf8 && StartsWithUtf8ByteOrderMark(bytes);
+    return byteOrderMark_ ? bytes.sliced(Utf8ByteOrderMark.size()) : bytes;
 }
 
 QByteArray EditorControl::PlainBytes(LineEnds *after) const
@@ -210,7 +290,10 @@ QByteArray EditorControl::PlainBytes(LineEnds *after) const
         starts.push_back(lines.size());
         lines.append(EncodeForDisplay(b.text(), display_));
     }
-    return lineEnds_.Join(lines, starts, after);
+    QByteArray bytes = lineEnds_.Join(lines, starts, after);
+    if (byteOrderMark_)
+        bytes.prepend(Utf8ByteOrderMark);
+    return bytes;
 }
 
 void EditorControl::SetDisplayEncoding(Encoding display)
@@ -221,6 +304,8 @@ void EditorControl::SetDisplayEncoding(Encoding display)
     QTextDocument *doc = plain_->document();
     QByteArray bytes;
     bytes.reserve(doc->characterCount());
+    if (byteOrderMark_)
+        bytes.append(Utf8ByteOrderMark);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (b != doc->begin())
             bytes.append('\n');
@@ -234,7 +319,7 @@ void EditorControl::SetDisplayEncoding(Encoding display)
     const bool modified = doc->isModified();
     const bool wasReadOnly = plain_->isReadOnly();
     plain_->setReadOnly(false);
-    plain_->setPlainText(DecodeForDisplay(bytes, display_));
+    plain_->setPlainText(DecodeForDisplay(TakeByteOrderMark(bytes), display_));
     plain_->setReadOnly(wasReadOnly);
     QTextCursor c(doc);
     c.setPosition(qMin(anchor, doc->characterCount() - 1));
@@ -391,21 +476,44 @@ void EditorControl::SelectAll()
 
 void EditorControl::TypeText(const QString &text)
 {
-    for (QChar c : text)
-        TypeCharacter(c);
+    // One character at a time, a surrogate pair being one.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        TypeCharacter(QStringView(text).sliced(i, pair ? 2 : 1));
+        if (pair)
+            ++i;
+    }
 }
 
-void EditorControl::TypeCharacter(QChar ch)
+QString EditorControl::TypedDisplay(QStringView ch) const
+{
+    if (display_ == Utf8 && !rich_) {
+        // Stored as the character's own UTF-8 bytes, shown as those are.
+        const QChar c = ch[0];
+        if (c != QLatin1Char('\t') && (c.unicode() < 0x20 || c.category() == QChar::Other_Control))
+            return {};
+        return DecodeForDisplay(ch.toUtf8(), Utf8);
+    }
+    // The keyboard delivers Windows-1251; a character without a form there
+    // arrives as "?".
+    const QByteArray asWin1251 = UnicodeToWin1251(ch);
+    const auto c = static_cast<unsigned char>(asWin1251.isEmpty() ? '?' : asWin1251.at(0));
+    if (!(c == '\t' || (c >= 0x20 && c <= 0x7E) || c >= 0x80))
+        return {};
+    if (rich_)
+        return ch.toString();
+    const char byte = c > 0x7F ? CharFromWin1251(char(c), codePage_) : char(c);
+    return DecodeForDisplay(QByteArrayView(&byte, 1), display_);
+}
+
+void EditorControl::TypeCharacter(QStringView ch)
 {
     if (IsReadOnly())
         return;
-    QTextCursor cur = TextCursor();
-    // The keyboard delivers Windows-1251; a character without a form there
-    // arrives as "?".
-    const QByteArray asWin1251 = UnicodeToWin1251(QStringView(&ch, 1));
-    const auto c = static_cast<unsigned char>(asWin1251.isEmpty() ? '?' : asWin1251.at(0));
-    if (!(c == '\t' || (c >= 0x20 && c <= 0x7E) || c >= 0x80))
+    const QString shown = TypedDisplay(ch);
+    if (shown.isEmpty())
         return;
+    QTextCursor cur = TextCursor();
     if (cur.hasSelection()) {
         // A line break that ends the selected text survives typing over it.
         const int start = cur.selectionStart(), end = cur.selectionEnd();
@@ -416,16 +524,16 @@ void EditorControl::TypeCharacter(QChar ch)
     } else if (overwrite_ && !cur.atBlockEnd()) {
         cur.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     }
-    if (!Fits(1))
+    if (!Fits(shown.size()))
         return;
-    if (rich_) {
-        cur.insertText(QString(ch));
-    } else {
-        const char byte = c > 0x7F ? CharFromWin1251(char(c), codePage_) : char(c);
-        cur.insertText(DecodeForDisplay(QByteArrayView(&byte, 1), display_));
-    }
+    cur.insertText(shown);
     SetTextCursor(cur);
     EnsureCursorVisible();
+    // What was typed, as bytes of the document's code page.
+    const QByteArray typed = rich_ ? FromWin1251(UnicodeToWin1251(shown), codePage_)
+                                   : EncodeForDisplay(shown, display_);
+    for (char byte : typed)
+        emit characterTyped(byte);
 }
 
 bool EditorControl::HandleKey(QKeyEvent *event)
@@ -444,20 +552,28 @@ bool EditorControl::HandleKey(QKeyEvent *event)
     }
     PostUpdatePosition();
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if (!rich_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (IsReadOnly())
+            return !rich_;
+        emit characterTyped('\r');
+        if (rich_)
+            return false;
         // Every line break is a line of its own, never a break inside a line.
-        if (!IsReadOnly()) {
-            QTextCursor cur = plain_->textCursor();
-            cur.insertBlock();
-            plain_->setTextCursor(cur);
-            plain_->ensureCursorVisible();
-        }
+        QTextCursor cur = plain_->textCursor();
+        cur.insertBlock();
+        plain_->setTextCursor(cur);
+        plain_->ensureCursorVisible();
         return true;
     }
     const QString text = event->text();
     if (text.isEmpty() || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)))
         return false;
+    if (mods & Qt::AltModifier) {
+        // Alt and a key never type: the window gets it for the menus.
+        event->ignore();
+        return true;
+    }
     for (QChar c : text)
         if (!IsTypable(c))
             return false;

@@ -19,15 +19,17 @@ class PlainView;
 
 // The one text area of the main window. A plain-text document is held as its
 // bytes: they are shown one character per byte through the display table of
-// the current code page, line ends and all other bytes kept, so an unchanged
-// document gives back exactly the bytes it was loaded from. A rich-text
-// document lives in a rich view of its own.
+// the current code page, or as the characters of UTF-8 (Utf8ToDisplay), line
+// ends, a byte-order mark and all other bytes kept, so an unchanged document
+// gives back exactly the bytes it was loaded from. A rich-text document lives
+// in a rich view of its own.
 //
 // All keyboard and mouse input passes here first: keys that the accelerator
 // lookup maps to a command are sent as commandRequested and go no further;
-// typed characters are converted into the document's code page; every key and
-// left click posts updatePosition; a right click asks for the context menu
-// without moving the caret.
+// typed characters are converted into the document's code page (UTF-8 takes
+// every character as it is); a key with Alt never types and goes on to the
+// window (its menus); every key and left click posts updatePosition; a right
+// click asks for the context menu without moving the caret.
 class EditorControl : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +71,13 @@ public:
     // bytes; give it to SetLineEnds once they are safely written.
     QByteArray PlainBytes(LineEnds *after = nullptr) const;
     void SetLineEnds(LineEnds ends) { lineEnds_ = std::move(ends); }
+    // Replaces the plain document by bytes, shown through display from then
+    // on, as one step of the undo history; the document is modified. Only
+    // the characters that differ are replaced. The display table, the
+    // byte-order mark and the line-end record go back and forth with the
+    // step; switched(false) is called after it is undone and switched(true)
+    // after it is redone, so that the code page can follow.
+    void ReplacePlainBytes(QByteArrayView bytes, Encoding display, std::function<void(bool)> switched = {});
     QByteArray SelectedBytes() const;
     void ReplaceSelection(QByteArrayView bytes);
 
@@ -111,6 +120,9 @@ signals:
     void overwriteModeChanged(bool on);   // Insert flipped the mode
     void modificationChanged(bool modified);
     void displayFontApplied();            // the code-page label and checks follow
+    // A typed character went into the document: its byte in the document's
+    // code page; Enter as CR.
+    void characterTyped(char c);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -118,7 +130,10 @@ protected:
 private:
     friend class PlainView;
     bool HandleKey(QKeyEvent *event);
-    void TypeCharacter(QChar ch);
+    void TypeCharacter(QStringView ch);
+    QString TypedDisplay(QStringView ch) const;
+    QByteArrayView TakeByteOrderMark(QByteArrayView bytes);
+    QString EditorText(QByteArrayView bytes, LineEnds &ends) const;
     void ConnectDocument();
     QString DisplayText(QByteArrayView bytes) const;
     QString ClipboardTextOfSelection() const;
@@ -132,6 +147,7 @@ private:
     bool overwrite_ = false;
     Encoding display_ = Win1251;
     Encoding codePage_ = Win1251;
+    bool byteOrderMark_ = false;   // a UTF-8 document's leading mark, not shown
     bool locked_ = false;
     qint64 textLimit_ = 0;
     LineEnds lineEnds_;

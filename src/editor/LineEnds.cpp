@@ -4,6 +4,36 @@
 #include <algorithm>
 #include <unordered_map>
 
+namespace {
+
+// Calls line(its bytes, its end) for every line, the last with None, and
+// byte(i) for every byte i that is not part of a line end.
+template <typename Line, typename Byte>
+void ScanLines(QByteArrayView bytes, Line line, Byte byte)
+{
+    const char *b = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = b[i];
+        if (c != '\n' && c != '\r') {
+            byte(i);
+            continue;
+        }
+        const QByteArrayView text = bytes.sliced(lineStart, i - lineStart);
+        if (c == '\r' && i + 1 < n && b[i + 1] == '\n') {
+            line(text, LineEnds::CrLf);
+            ++i;
+        } else {
+            line(text, c == '\n' ? LineEnds::Lf : LineEnds::Cr);
+        }
+        lineStart = i + 1;
+    }
+    line(bytes.sliced(lineStart), LineEnds::None);
+}
+
+} // namespace
+
 LineEnds::LineEnds()
 {
     hashes_.push_back(Hash({}));
@@ -44,29 +74,32 @@ void LineEnds::Record(QByteArrayView bytes, QString &text)
 {
     hashes_.clear();
     ends_.clear();
-    const char *b = bytes.data();
-    const qsizetype n = bytes.size();
     QChar *out = text.data();   // text holds one character per byte of bytes
-    qsizetype w = 0, lineStart = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = b[i];
-        if (c != '\n' && c != '\r') {
-            out[w++] = out[i];
-            continue;
-        }
-        hashes_.push_back(Hash(bytes.sliced(lineStart, i - lineStart)));
-        if (c == '\r' && i + 1 < n && b[i + 1] == '\n') {
-            ends_.push_back(CrLf);
-            ++i;
-        } else {
-            ends_.push_back(c == '\n' ? Lf : Cr);
-        }
-        out[w++] = QLatin1Char('\n');
-        lineStart = i + 1;
-    }
-    hashes_.push_back(Hash(bytes.sliced(lineStart)));
-    ends_.push_back(None);
+    qsizetype w = 0;
+    ScanLines(
+        bytes,
+        [&](QByteArrayView line, End end) {
+            hashes_.push_back(Hash(line));
+            ends_.push_back(end);
+            if (end != None)
+                out[w++] = QLatin1Char('\n');
+        },
+        [&](qsizetype i) { out[w++] = out[i]; });
     text.truncate(w);
+    Recount();
+}
+
+void LineEnds::Record(QByteArrayView bytes)
+{
+    hashes_.clear();
+    ends_.clear();
+    ScanLines(
+        bytes,
+        [&](QByteArrayView line, End end) {
+            hashes_.push_back(Hash(line));
+            ends_.push_back(end);
+        },
+        [](qsizetype) {});
     Recount();
 }
 

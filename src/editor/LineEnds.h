@@ -20,6 +20,9 @@ public:
     // character per byte), into the editor's form in place: every line end
     // becomes a single '\n'.
     void Record(QByteArrayView bytes, QString &text);
+    // Records the lines of bytes alone, for a display of more than one byte
+    // per character.
+    void Record(QByteArrayView bytes);
 
     // Lines as the editor holds them now (bytes without ends, one after the
     // other, each starting at its entry of lineStarts) → the document's bytes.

@@ -15,6 +15,8 @@ QString ClipboardTextFromDocument(QByteArrayView bytes, Encoding e)
     }
     case Koi8r:
         return Win1251ToUnicode(ToWin1251(bytes, Koi8r));
+    case Utf8:
+        return QString::fromUtf8(bytes);
     case Win1251:
         break;
     }
@@ -23,5 +25,7 @@ QString ClipboardTextFromDocument(QByteArrayView bytes, Encoding e)
 
 QByteArray DocumentBytesFromClipboard(QStringView text, Encoding e)
 {
+    if (e == Utf8)
+        return text.toUtf8();
     return FromWin1251(UnicodeToWin1251(text), e);
 }

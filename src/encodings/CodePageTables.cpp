@@ -50,7 +50,8 @@ const HighHalfTable *TableFromWin1251(Encoding to)
     switch (to) {
     case Dos866: return &Dos866FromWin1251;
     case Koi8r: return &Koi8rFromWin1251;
-    case Win1251: break;
+    case Win1251:
+    case Utf8: break;
     }
     return nullptr;
 }
@@ -60,7 +61,8 @@ const HighHalfTable *TableToWin1251(Encoding from)
     switch (from) {
     case Dos866: return &Win1251FromDos866;
     case Koi8r: return &Win1251FromKoi8r;
-    case Win1251: break;
+    case Win1251:
+    case Utf8: break;
     }
     return nullptr;
 }

@@ -4,6 +4,8 @@
 #include "encodings/CodePageTables.h"
 #include "encodings/GlyphTables.h"
 #include "encodings/LargeBuffer.h"
+#include "encodings/SpokenText.h"
+#include "encodings/Utf8Display.h"
 
 namespace {
 
@@ -63,19 +65,27 @@ constexpr qsizetype GuessSampleLength = 4092;
 
 QByteArray FromWin1251(QByteArrayView text, Encoding to)
 {
+    if (to == Utf8)
+        return Win1251ToUnicode(text).toUtf8();
     return Translate(text, TableFromWin1251(to));
 }
 
 QByteArray ToWin1251(QByteArrayView text, Encoding from)
 {
+    if (from == Utf8)
+        return SpokenWin1251(QString::fromUtf8(text));
     return Translate(text, TableToWin1251(from));
 }
 
 char CharFromWin1251(char c, Encoding to)
 {
     const auto b = std::uint8_t(c);
+    if (b < 0x80)
+        return c;
+    if (to == Utf8)
+        return FillerByte(Utf8);
     const HighHalfTable *table = TableFromWin1251(to);
-    if (b < 0x80 || !table)
+    if (!table)
         return c;
     return char((*table)[b - 0x80]);
 }
@@ -115,11 +125,15 @@ Encoding GuessEncoding(QByteArrayView bytes)
 
 QString DecodeForDisplay(QByteArrayView bytes, Encoding e)
 {
+    if (e == Utf8)
+        return Utf8ToDisplay(bytes);
     return Decode(bytes, DisplayGlyphs(e));
 }
 
 QByteArray EncodeForDisplay(QStringView text, Encoding e)
 {
+    if (e == Utf8)
+        return Utf8FromDisplay(text);
     return Encode(text, DisplayBytes(e), FillerByte(e));
 }
 

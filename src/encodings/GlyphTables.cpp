@@ -128,6 +128,7 @@ GlyphTable SystemFrom(const GlyphTable &display)
     return system;
 }
 
+// Utf8 shares the low half; see DisplayGlyphs.
 int Index(Encoding e) { return e == Dos866 ? 1 : e == Koi8r ? 2 : 0; }
 
 const GlyphTable *const Displays[3] = {&Win1251Glyphs, &Dos866Glyphs, &Koi8rGlyphs};

@@ -14,6 +14,8 @@
 // - Windows-1251 leaves 0x98 unassigned: it shows as U+FFFD, which no other byte
 //   of that page produces.
 // Every table holds 256 distinct characters, so each has an exact inverse.
+// Utf8 has no such table: for it these give the half below 0x80, which all
+// pages share, with Windows-1251's high half, which does not apply.
 const std::array<char16_t, 256> &DisplayGlyphs(Encoding e);
 
 // The inverse of DisplayGlyphs: the byte shown as c, or the page's filler ("?";
@@ -23,7 +25,7 @@ const std::array<std::uint8_t, 65536> &DisplayBytes(Encoding e);
 
 // What other programs read for a byte: the published page with control bytes
 // as they are, and Windows-1251's unassigned 0x98 as U+0098 (as the system's
-// own conversion gives it). Only Win1251 and Dos866 are needed.
+// own conversion gives it).
 const std::array<char16_t, 256> &SystemGlyphs(Encoding e);
 const std::array<std::uint8_t, 65536> &SystemBytes(Encoding e);
 

@@ -1,5 +1,8 @@
 target_sources(ondravelix_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FileMount.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PendingFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessPriority.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RemoveOnTermination.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11/GlobalHotkeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11/KeyboardLayout.cpp

@@ -77,6 +77,7 @@ void EngineList::SelEndOk()
         list->setCurrentIndex(engines_.ModeIndexInUse());
         Set<Setting::TTSEngine>(std::uint32_t(engines_.ModeIndexInUse()));
     }
+    engines_.KeepChosenVoice();
 }
 
 void EngineList::SelEndCancel()

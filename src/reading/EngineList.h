@@ -13,7 +13,7 @@ public:
     // The drop-down closed: the focus goes back to the editor.
     void CloseUp();
     // The user chose an item: reading stops, "TTSEngine" is stored, the mode
-    // is switched.
+    // is switched and kept as the stored voice.
     void SelEndOk();
     // The drop-down was left without a choice: the stored item comes back.
     void SelEndCancel();

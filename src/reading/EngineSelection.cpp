@@ -6,6 +6,7 @@
 #include "speech/SpeechObjects.h"
 #include "speech/SpeechdModes.h"
 #include "speech/TTSEnumerator.h"
+#include "reading/VoiceControls.h"
 
 #include <QComboBox>
 
@@ -34,9 +35,11 @@ bool FindMode(ITTSEnum &modes, int n, TTSMODEINFO &record, int &index)
 
 } // namespace
 
-EngineSelection::EngineSelection(SpeechObjects &speech, SinkFactory sink, EnumeratorFactory modes)
-    : speech_(speech), sinkFactory_(std::move(sink)),
-      enumeratorFactory_(modes ? std::move(modes) : EnumeratorFactory(CreateModeEnumerator))
+EngineSelection::EngineSelection(SpeechObjects &speech, VoiceControls &voice, UiHost &host, SinkFactory sink,
+                                 EnumeratorFactory modes)
+    : speech_(speech), voice_(voice), sinkFactory_(std::move(sink)),
+      enumeratorFactory_(modes ? std::move(modes) : EnumeratorFactory(CreateModeEnumerator)),
+      storedVoice_(host)
 {
 }
 
@@ -47,13 +50,42 @@ EngineSelection::~EngineSelection()
 }
 
 // The index whose mode is to be selected: EngineList's selection, or without
-// the list the stored index when it is listed.
+// the list the one chosen at start-up.
 int EngineSelection::WantedIndex() const
 {
     if (list_)
         return list_->currentIndex();
-    const int stored = StoredIndex();
-    return stored >= 0 && stored < listedModes_ ? stored : -1;
+    return startIndex_;
+}
+
+// The stored voice has been listed late: it becomes the mode in use, with the
+// sliders' speed and pitch as at any start, or the list shows the mode in use
+// again.
+bool EngineSelection::SelectLateMode(int index)
+{
+    if (!speech_.Engine || index < 0 || index >= listedModes_)
+        return false;
+    if (list_)
+        list_->setCurrentIndex(index);
+    else
+        startIndex_ = index;
+    if (ChangeEngineMode()) {
+        voice_.ApplySpeed();
+        voice_.ApplyPitch();
+        return true;
+    }
+    if (list_)
+        list_->setCurrentIndex(modeInUse_);
+    else
+        startIndex_ = modeInUse_;
+    return false;
+}
+
+void EngineSelection::KeepChosenVoice()
+{
+    // The voice itself is kept too: the indexes move when the system's voices change.
+    if (speech_.SelectedMode)
+        storedVoice_.Store(*speech_.SelectedMode);
 }
 
 // More modes became known (the speech service's, listed in the background):
@@ -65,20 +97,23 @@ void EngineSelection::AppendLateModes()
     ITTSEnum &modes = *speech_.ModeEnumerator;
     modes.Reset();
     QStringList names;
+    std::vector<TTSMODEINFO> records;
     TTSMODEINFO r;
     int count = 0;
     while (modes.Next(1, &r) == 1) {
         if (count >= listedModes_)
             names.append(r.szModeName);
+        records.push_back(r);
         ++count;
     }
-    if (names.isEmpty())
-        return;
-    listedModes_ = count;
     QComboBox *const list = list_;
-    if (!list)
+    if (!names.isEmpty()) {
+        listedModes_ = count;
+        if (list)
+            list->addItems(names);
+    }
+    if (storedVoice_.Listed(records) || names.isEmpty() || !list)
         return;
-    list->addItems(names);
     // The stored choice was not listed at start-up; now that it is, it is used,
     // unless a reading is under way.
     const int stored = StoredIndex();
@@ -108,15 +143,18 @@ bool EngineSelection::FillEngineList()
     ITTSEnum &modes = *speech_.ModeEnumerator;
     modes.Reset();
     QStringList names;
+    std::vector<TTSMODEINFO> records;
     TTSMODEINFO r;
-    while (modes.Next(1, &r) == 1)
+    while (modes.Next(1, &r) == 1) {
         names.append(r.szModeName);
+        records.push_back(r);
+    }
     listedModes_ = int(names.size());
+    startIndex_ = storedVoice_.StartupIndex(records, [this](int index) { return SelectLateMode(index); });
     if (list) {
         list->clear();
         list->addItems(names);
-        const int stored = StoredIndex();
-        list->setCurrentIndex(stored >= 0 && stored < list->count() ? stored : -1);
+        list->setCurrentIndex(startIndex_);
     }
     if (!modesListener_)
         modesListener_ = AddSpeechdModesListener([this] { AppendLateModes(); });
@@ -169,8 +207,12 @@ bool EngineSelection::AttachAttributes()
 
 bool EngineSelection::SetUpSpeech()
 {
-    return CreateAudioDestination() && FillEngineList() && SelectEngineMode()
-           && RegisterNotifySink() && AttachAttributes();
+    const bool ready = CreateAudioDestination() && FillEngineList() && SelectEngineMode()
+                       && RegisterNotifySink() && AttachAttributes();
+    // Without speech no voice is to come; nothing should wait for one.
+    if (!ready)
+        storedVoice_.StopAwaiting();
+    return ready;
 }
 
 bool EngineSelection::ChangeEngineMode()
@@ -218,10 +260,12 @@ void EngineSelection::ReleaseSpeech()
         RemoveSpeechdModesListener(modesListener_);
         modesListener_ = 0;
     }
+    storedVoice_.StopAwaiting();
     if (list_)
         list_->clear();
     listedModes_ = 0;
     modeInUse_ = -1;
+    startIndex_ = -1;
     speech_.SelectedMode.reset();
     speech_.Audio.reset();
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include "reading/StoredVoice.h"
 #include "speech/Speech.h"
 
 #include <functional>
 #include <memory>
 
 class QComboBox;
+class UiHost;
+class VoiceControls;
 struct SpeechObjects;
 
 // Bringing the speech engine up, switching modes and releasing it. The
@@ -16,8 +19,11 @@ public:
     using SinkFactory = std::function<std::unique_ptr<ITTSNotifySink>()>;
 
     // modes: where the enumerator comes from (the system's engines unless a
-    // test gives its own); sink: the program's notification sink.
-    EngineSelection(SpeechObjects &speech, SinkFactory sink, EnumeratorFactory modes = {});
+    // test gives its own); sink: the program's notification sink; voice: what
+    // applies the sliders to a stored voice listed late; host: where a stored
+    // voice that cannot be used is reported.
+    EngineSelection(SpeechObjects &speech, VoiceControls &voice, UiHost &host, SinkFactory sink,
+                    EnumeratorFactory modes = {});
     ~EngineSelection();
 
     // EngineList, when there is one: it shows the modes and the selection.
@@ -26,8 +32,9 @@ public:
     // Start-up: all steps below in order; true when every one succeeded.
     bool SetUpSpeech();
     bool CreateAudioDestination();
-    // New enumerator; EngineList gets one item per mode; the item at
-    // "TTSEngine" is selected (none when the index is past the end).
+    // New enumerator; EngineList gets one item per mode; the stored voice's
+    // item is selected (StoredVoice::StartupIndex; without a stored voice the
+    // item at "TTSEngine", none when the index is past the end).
     bool FillEngineList();
     bool SelectEngineMode();
     bool RegisterNotifySink();
@@ -41,15 +48,27 @@ public:
     // Index in the listing of the mode in use; -1 when none or not known.
     int ModeIndexInUse() const { return modeInUse_; }
 
+    // The user chose a mode: the one in use now is the stored voice.
+    void KeepChosenVoice();
+    // Whether start-up still waits for a stored voice of the speech service.
+    bool AwaitingStoredVoice() const { return storedVoice_.Awaiting(); }
+    // Runs `action` once the start-up's choice of voice is settled (at once
+    // when nothing is awaited): for what must speak with the stored voice.
+    void WhenStoredVoiceSettled(std::function<void()> action) { storedVoice_.WhenSettled(std::move(action)); }
+
 private:
     int WantedIndex() const;
     void AppendLateModes();
+    bool SelectLateMode(int index);
 
     SpeechObjects &speech_;
+    VoiceControls &voice_;
     SinkFactory sinkFactory_;
     EnumeratorFactory enumeratorFactory_;
     QComboBox *list_ = nullptr;
     int listedModes_ = 0;       // items EngineList was given
     int modeInUse_ = -1;        // index of SelectedMode in the listing, -1 = not known
     int modesListener_ = 0;
+    int startIndex_ = -1;       // the item chosen at start-up
+    StoredVoice storedVoice_;
 };

@@ -1,7 +1,9 @@
 #include "reading/InterfaceSpeech.h"
 #include "core/AppState.h"
 #include "core/DocumentState.h"
+#include "encodings/CodePageNames.h"
 #include "encodings/CodePages.h"
+#include "encodings/SpokenText.h"
 #include "speech/SpeakString.h"
 #include "speech/SpeechObjects.h"
 
@@ -20,7 +22,7 @@ void InterfaceSpeech::Say(const QString &text)
 {
     // SpeakString takes text in the document's code page.
     const Encoding e = document_.CurrentEncoding();
-    SpeakString(speech_, FromWin1251(UnicodeToWin1251(text), e), e);
+    SpeakString(speech_, FromWin1251(SpokenWin1251(text), e), e);
 }
 
 void InterfaceSpeech::SpeakToolTip(const QString &spokenTip)
@@ -39,4 +41,19 @@ void InterfaceSpeech::SpeakStatusWord(const QString &word)
     CutOffSpeech();
     if (AppState.SpeechAvailable && !word.isEmpty())
         Say(word);
+}
+
+void InterfaceSpeech::SpeakCodePageName()
+{
+    SpeakStatusWord(CodePageSpokenName(document_.CurrentEncoding()));
+}
+
+void InterfaceSpeech::SpeakTypedCharacter(char c)
+{
+    if (!AppState.SpeechAvailable || AppState.Speaking || !AppState.SpeakText)
+        return;
+    if (const std::optional<QByteArray> word = typedWord_.Feed(c)) {
+        CutOffSpeech();
+        SpeakString(speech_, *word, document_.CurrentEncoding());
+    }
 }

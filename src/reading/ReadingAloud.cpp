@@ -3,7 +3,7 @@
 #include "core/DocumentState.h"
 #include "core/UiHost.h"
 #include "editor/EditorControl.h"
-#include "encodings/CodePages.h"
+#include "encodings/SpokenText.h"
 #include "reading/Portions.h"
 #include "reading/SilentText.h"
 #include "speech/SpeakString.h"
@@ -77,6 +77,20 @@ void ReadingAloud::SkipSilentPortion()
                 AdvanceReading();
         },
         Qt::QueuedConnection);
+}
+
+// The engine's sound server went away: the reading ends where it is and says
+// why, instead of running through the rest of the document unheard. With a
+// recording, the recording's end says it.
+void ReadingAloud::EndReadingWithoutServer()
+{
+    if (AppState.Recording && recordingInterrupt_) {
+        recordingInterrupt_(QStringLiteral("звуковой сервер недоступен"));
+        if (!AppState.Speaking)
+            return;
+    }
+    EndReading();
+    ShowReadingStatus(QStringLiteral(" Звуковой сервер недоступен"));
 }
 
 void ReadingAloud::StartReading()
@@ -153,9 +167,9 @@ void ReadingAloud::ReadClipboard(QClipboard::Mode mode)
     // Nothing selected anywhere: there is nothing to read.
     if (mode == QClipboard::Selection && data->text().isEmpty())
         return;
-    // Clipboard text is Unicode here; the engine hears Windows-1251, and what
-    // that page cannot hold becomes "?". No document code page is involved.
-    const bool accepted = SendToEngine(speech_, SpokenForm1251(UnicodeToWin1251(data->text())));
+    // Clipboard text is Unicode here; the engine hears Windows-1251 in the
+    // form speech takes. No document code page is involved.
+    const bool accepted = SendToEngine(speech_, SpokenForm1251(SpokenWin1251(data->text())));
     AppState.ReadingClipboard = accepted;
     SetSpeaking(accepted);
 }
@@ -181,6 +195,10 @@ void ReadingAloud::AudioStop()
     }
     if (!AppState.Speaking) {
         ShowReadingStatus(QString());
+        return;
+    }
+    if (speech_.Engine && speech_.Engine->SoundServerLost()) {
+        EndReadingWithoutServer();
         return;
     }
     if (AppState.ReadingClipboard) {

@@ -52,6 +52,12 @@ public:
     // Ends the recording that goes with a reading; EndReading calls it while
     // Recording is set.
     void SetRecordingStop(std::function<void()> stop) { recordingStop_ = std::move(stop); }
+    // Ends that recording early with the reason given (part 6 says it once
+    // the recording is over); used when the sound server is lost.
+    void SetRecordingInterrupt(std::function<void(const QString &reason)> interrupt)
+    {
+        recordingInterrupt_ = std::move(interrupt);
+    }
 
     // Status bar part 6 while the engine sounds: " Читает:  " and the mode's name.
     QString ReadingStatusText() const;
@@ -63,6 +69,7 @@ private:
     void SkipSilentPortion();
     void SetSpeaking(bool speaking);
     void ShowReadingStatus(const QString &text);
+    void EndReadingWithoutServer();
 
     EditorControl &editor_;
     const DocumentState &document_;
@@ -70,6 +77,7 @@ private:
     UiHost &host_;
     ReadingView view_;
     std::function<void()> recordingStop_;
+    std::function<void(const QString &)> recordingInterrupt_;
 
     qsizetype nextStart_ = 0;
     PortionRange lastPortion_;

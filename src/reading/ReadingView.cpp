@@ -3,6 +3,7 @@
 #include "core/DocumentState.h"
 #include "editor/EditorControl.h"
 #include "encodings/CodePages.h"
+#include "encodings/SpokenText.h"
 #include "reading/HoldOnLine.h"
 
 #include <QPlainTextEdit>
@@ -59,9 +60,9 @@ QByteArray ReadingView::ReadingBytes(const QString &shown) const
     text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
     if (!e->IsRich())
         return EncodeForDisplay(text, e->DisplayEncoding());
-    // Rich text holds letters, not bytes: their Windows-1251 form, in the
-    // document's code page as every spoken text is.
-    return FromWin1251(UnicodeToWin1251(text), document_.CurrentEncoding());
+    // Rich text holds letters, not bytes: their spoken Windows-1251 form, in
+    // the document's code page as every spoken text is.
+    return FromWin1251(SpokenWin1251(text), document_.CurrentEncoding());
 }
 
 bool ReadingView::IsBlankInEditor(QChar c) const

@@ -5,11 +5,13 @@
 #include "core/Settings.h"
 #include "core/UiHost.h"
 #include "reading/ReadingAloud.h"
+#include "reading/RecordingFilePath.h"
 #include "recording/BitrateTable.h"
 #include "recording/Id3Tag.h"
 #include "recording/Mp3Writer.h"
 #include "recording/Stopwatch.h"
 
+#include <QDir>
 #include <QMetaObject>
 
 namespace {
@@ -39,6 +41,7 @@ RecordingControl::RecordingControl(ReadingAloud &reading, const DocumentState &d
     : reading_(reading), document_(document), host_(host), stopwatch_(std::make_unique<Stopwatch>())
 {
     reading_.SetRecordingStop([this] { StopRecording(); });
+    reading_.SetRecordingInterrupt([this](const QString &reason) { RecordingInterrupted(reason); });
     AppState.Mp3Buffer = Get<Setting::Mp3Buffer>();
     recorder_ = std::make_unique<Mp3Writer>(std::int32_t(AppState.Mp3Buffer * 1024), StartupBufferCount);
 }
@@ -50,6 +53,7 @@ RecordingControl::~RecordingControl()
     if (AppState.Recording)
         StopRecording();
     reading_.SetRecordingStop({});
+    reading_.SetRecordingInterrupt({});
     pendingRecorder_.reset();
     recorder_.reset();
     stopwatch_.reset();
@@ -101,7 +105,8 @@ void RecordingControl::StartRecording()
 
     // The job is a copy: the capture thread reads nothing else of the program.
     RecordingJob job;
-    job.path = AppState.Mp3File;
+    job.path = RecordingFilePath(AppState.Mp3File, document_.CurrentFile(), document_.IsUnnamed());
+    path_ = job.path;
     job.bitrate = AppState.Bitrate;
     job.title = Mp3Title(document_.CurrentFile());
     job.checkTimeOut = AppState.CheckTimeOut;
@@ -151,14 +156,20 @@ void RecordingControl::StartRecording()
 
 void RecordingControl::StopRecording()
 {
+    const bool wasRecording = AppState.Recording;
     // The blocks handed back are encoded, then the file is finished.
     if (recorder_)
         recorder_->Stop();
     AppState.Recording = false;
     ApplyPendingRecorder();
-    // Posted, so it comes after the progress the last blocks posted.
-    SetRecordStatusLater(interruptionText_.isEmpty() ? QString()
-                                                     : QStringLiteral(" Запись прервана: ") + interruptionText_);
+    // Posted, so it comes after the progress the last blocks posted. The
+    // user is told where the file went.
+    QString text;
+    if (!interruptionText_.isEmpty())
+        text = QStringLiteral(" Запись прервана: ") + interruptionText_;
+    else if (wasRecording)
+        text = QStringLiteral(" Записан файл: ") + QDir::toNativeSeparators(path_);
+    SetRecordStatusLater(text);
     interruptionText_.clear();
 }
 

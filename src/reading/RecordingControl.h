@@ -29,9 +29,11 @@ public:
     // when it ends.
     void ReplaceRecorder(std::int32_t bufferSize, std::int32_t bufferCount);
 
-    // Command 35 with Ctrl held. Ignored while a recording runs.
+    // Command 35 with Ctrl held. Ignored while a recording runs. A relative
+    // "Mp3File" is taken from the document's folder (RecordingFilePath).
     void StartRecording();
-    // The end of the reading.
+    // The end of the reading. Status bar part 6 then names the file written
+    // (or says why the capture ended early).
     void StopRecording();
 
     // UM_RECORD_PROGRESS: status bar part 6 shows the bytes written so far.
@@ -56,6 +58,8 @@ private:
     std::optional<std::pair<std::int32_t, std::int32_t>> pendingRecorder_;
     // Why the capture ended early; shown in part 6 once the recording is over.
     QString interruptionText_;
+    // The file of the recording running or last run.
+    QString path_;
 };
 
 // " Идет запись: " and the kilobytes written, with one decimal.

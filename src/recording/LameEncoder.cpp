@@ -131,3 +131,9 @@ BE_ERR beCloseStream(HBE_STREAM stream)
     delete s;
     return BE_ERR_SUCCESSFUL;
 }
+
+std::uint32_t beEncoderDelay(HBE_STREAM stream)
+{
+    LameStream *s = StreamOf(stream);
+    return s ? std::uint32_t(lame_get_encoder_delay(s->lame)) : 0;
+}

@@ -76,3 +76,6 @@ BE_ERR beEncodeChunk(HBE_STREAM stream, std::uint32_t samples, const std::int16_
 // Flushes what the encoder still holds.
 BE_ERR beDeinitStream(HBE_STREAM stream, std::uint8_t *output, std::uint32_t *outputBytes);
 BE_ERR beCloseStream(HBE_STREAM stream);
+// Samples per channel of silence the encoder puts before the first input
+// sample; 0 for an invalid handle.
+std::uint32_t beEncoderDelay(HBE_STREAM stream);

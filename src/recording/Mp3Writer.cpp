@@ -1,5 +1,5 @@
 #include "recording/Mp3Writer.h"
-#include "recording/BitrateTable.h"
+#include "recording/Mp3Config.h"
 #include "recording/Stopwatch.h"
 #include "recording/Id3Tag.h"
 
@@ -62,15 +62,7 @@ void Mp3Writer::BeginFile()
         FinishFile();
 
     // The encoder configuration from the format index.
-    const RecordFormat format = FormatOfBitrate(job_.bitrate);
-    Mp3Config = BE_CONFIG{};
-    Mp3Config.dwConfig = BE_CONFIG_LAME;
-    Mp3Config.format.LHV1.dwStructVersion = 0;
-    Mp3Config.format.LHV1.dwStructSize = 327;
-    Mp3Config.format.LHV1.dwSampleRate = 44100;
-    Mp3Config.format.LHV1.dwReSampleRate = 44100;
-    Mp3Config.format.LHV1.nMode = format.stereo ? BE_MP3_MODE_STEREO : BE_MP3_MODE_MONO;
-    Mp3Config.format.LHV1.dwBitrate = format.kbps;
+    Mp3Config = Mp3ConfigOfBitrate(job_.bitrate);
 
     Mp3BytesWritten = 0;
     PostProgress(0);

@@ -1,6 +1,7 @@
 #include "shell/Accelerators.h"
 #include "core/MainThread.h"
 #include "shell/CommandTable.h"
+#include "shell/KeyPosition.h"
 #include "shell/MenuStates.h"
 
 #include <QHash>
@@ -20,17 +21,6 @@ const Table &Keys()
         return k;
     }();
     return t;
-}
-
-// Letters of the standard Russian layout → the Latin letter on the same key.
-Qt::Key LatinKeyOf(int key)
-{
-    static const char16_t cyrillic[] = u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ";
-    static const char latin[] = "QWERTYUIOP[]ASDFGHJKL;'ZXCVBNM,.`";
-    for (int i = 0; cyrillic[i]; ++i)
-        if (key == cyrillic[i])
-            return Qt::Key(latin[i]);
-    return Qt::Key(key);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "shell/CommandLine.h"
+#include "core/DocumentState.h"
 
 #include <QDir>
 #include <limits>
@@ -135,4 +136,9 @@ std::vector<CommandLineAction> ParseCommandLine(const QStringList &arguments,
         }
     }
     return actions;
+}
+
+std::uint32_t FormatOfCommandLineFile(const QString &path)
+{
+    return path.contains(QStringLiteral(".rtf"), Qt::CaseSensitive) ? RichText : PlainText;
 }

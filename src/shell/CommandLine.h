@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -41,3 +42,7 @@ std::optional<qint32> ParseCommandLineNumber(const QString &text);
 // and "--version" end the list: what follows them is never looked at.
 std::vector<CommandLineAction> ParseCommandLine(const QStringList &arguments,
                                                 const QString &workingDirectory);
+
+// The file type a file named on the command line opens as: rich text when its
+// path contains ".rtf", compared case-sensitively; plain text otherwise.
+std::uint32_t FormatOfCommandLineFile(const QString &path);

@@ -12,7 +12,7 @@ void ReceiveFile(MainWindow &window, const QString &path)
     DocumentFiles *files = window.Files();
     if (!files || !files->QuerySaveChanges())
         return;
-    files->LoadDocument(path, path.contains(QStringLiteral(".rtf"), Qt::CaseSensitive) ? RichText : PlainText);
+    files->LoadDocument(path, FormatOfCommandLineFile(path));
 }
 
 void PerformCommandLineAction(MainWindow &window, const CommandLineAction &action)

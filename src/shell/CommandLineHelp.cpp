@@ -26,6 +26,17 @@ QString CommandLineHelpText()
         "Путь, содержащий пробелы, заключается в двойные кавычки.");
 }
 
+QString ExportHelpText()
+{
+    return QStringLiteral(
+        "ondravelix --export-mp3 ФАЙЛ.mp3 ДОКУМЕНТ [--title НАЗВАНИЕ] [--encoding cp1251|cp866|koi8-r]\n\n"
+        "--export-mp3\tозвучивание всего документа в файл MP3 без окна и звука:\n"
+        "\t\tголос, скорость, тембр, громкость, словарь и формат записи\n"
+        "\t\tберутся из настроек программы;\n"
+        "--title\t\tназвание в теге файла (по умолчанию имя документа);\n"
+        "--encoding\tкодировка текстового документа вместо угаданной.");
+}
+
 void ShowCommandLineHelp()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
@@ -41,6 +52,8 @@ void ShowCommandLineHelp()
 void PrintCommandLineHelp()
 {
     std::fputs(CommandLineHelpText().toLocal8Bit().constData(), stdout);
+    std::fputs("\n\n", stdout);
+    std::fputs(ExportHelpText().toLocal8Bit().constData(), stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);
 }

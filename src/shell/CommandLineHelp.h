@@ -4,6 +4,8 @@
 QString CommandLineHelpCaption();
 // The help text with the line breaks of this platform.
 QString CommandLineHelpText();
+// The options of a start without a window, which "--help" adds to it.
+QString ExportHelpText();
 
 // The help box; without a graphical application (no display) the text goes
 // to stdout instead.

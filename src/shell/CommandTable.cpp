@@ -31,7 +31,8 @@ std::vector<CommandInfo> BuildTable()
         Same(Command::OpenDocument, QStringLiteral("&Открыть...\tCtrl+O"), M | B, {Ctrl(Qt::Key_O)}),
         Same(Command::SaveDocument, QStringLiteral("&Сохранить\tCtrl+S"), M | B, {Ctrl(Qt::Key_S), Plain(Qt::Key_F2)}),
         Same(Command::Find, QStringLiteral("&Найти...\tCtrl+F"), M | B, {Ctrl(Qt::Key_F), Plain(Qt::Key_F7)}),
-        Same(Command::Replace, QStringLiteral("&Заменить\tCtrl+R"), M | B, {Ctrl(Qt::Key_F7)}),
+        // The menu shows Ctrl+R; Ctrl+F7 opens it too.
+        Same(Command::Replace, QStringLiteral("&Заменить\tCtrl+R"), M | B, {Ctrl(Qt::Key_F7), Ctrl(Qt::Key_R)}),
         {Command::ReadDocument, QStringLiteral("&Читать текст файла"), QStringLiteral("&Читать"),
          QStringLiteral("Читать текст файла"), M | C | T | B | P, {}, true},
         {Command::ReadClipboard, QStringLiteral("Читать &буфер обмена"), QString(), QStringLiteral("Читать буфер обмена"),
@@ -65,11 +66,14 @@ std::vector<CommandInfo> BuildTable()
         Same(Command::ToggleStatusBar, QStringLiteral("Строка состояния"), M),
         Same(Command::SpeakColour, QStringLiteral("Цвет читаемого текста"), M),
         Same(Command::GoToLine, QStringLiteral("&Перейти на строку...\tAlt+F8"), M, {Alt(Qt::Key_F8)}),
-        // In "Перекодировать в ..." the same command reads "Windows-1251" (see MenuLayout).
-        Same(Command::TextColour, QStringLiteral("Цвет текста"), M | C),
+        Same(Command::TextColour, QStringLiteral("Цвет текста"), M),
         Same(Command::RecodeDos866, QStringLiteral("DOS (OEM-866)"), M | C),
         Same(Command::RecodeKoi8r, QStringLiteral("KOI-8r"), M | C),
         Same(Command::Transliterate, QStringLiteral("Транслит"), M | C),
+        Same(Command::CodePageUtf8, QStringLiteral("&UTF-8"), M | C | B),
+        Same(Command::RecodeWin1251, QStringLiteral("Windows-1251"), M | C),
+        Same(Command::RecodeUtf8, QStringLiteral("UTF-8"), M | C),
+        Same(Command::CustomizeToolBar, QStringLiteral("Настроить панель инструментов..."), M),
         Same(Command::EscapeKey, QString(), 0, {Plain(Qt::Key_Escape)}),
         Same(Command::MaximizeKey, QString(), 0, {Plain(Qt::Key_F4)}),
     };
@@ -79,6 +83,8 @@ std::vector<CommandInfo> BuildTable()
         t.push_back({CommandOf(CommandNumber(Command::VolumeUp) + i), QString(), QString(), QString(), 0, {key}, true});
     }
     t.push_back({Command::OpenEngineList, QString(), QString(), QString(), 0, {Ctrl(Qt::Key_Down)}, true});
+    // Exports with an engine of its own, so it needs none of the window's.
+    t.push_back(Same(Command::SaveDocumentAsMp3, QStringLiteral("Сохранить &в MP3..."), M));
     for (int i = 0; i < 10; ++i)
         t.push_back(Same(RecentFileCommand(i), QStringLiteral("-"), M, {Ctrl(Qt::Key(Qt::Key_0 + i))}));
     t.push_back(Same(Command::ContextMenuBlank, QString(), C));

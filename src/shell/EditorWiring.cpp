@@ -2,6 +2,7 @@
 #include "core/AppState.h"
 #include "editor/EditorControl.h"
 #include "encodings/CodePageNames.h"
+#include "reading/InterfaceSpeech.h"
 #include "shell/Accelerators.h"
 #include "shell/MainWindow.h"
 #include "shell/StatusParts.h"
@@ -28,6 +29,12 @@ void ConnectEditor(MainWindow &window)
     QObject::connect(editor, &EditorControl::displayFontApplied, editor, [w] {
         w->SetStatusPart(StatusPart::CodePage, CodePageLabel(w->Document().CurrentEncoding()));
         UpdatePositionParts(*w);
+        if (InterfaceSpeech *speaking = w->Speaking())
+            speaking->SpeakCodePageName();
+    });
+    QObject::connect(editor, &EditorControl::characterTyped, editor, [w](char c) {
+        if (InterfaceSpeech *speaking = w->Speaking())
+            speaking->SpeakTypedCharacter(c);
     });
     QObject::connect(editor, &EditorControl::contextMenuRequested, editor, [w](QPoint at) {
         if (QMenu *menu = w->ContextMenu())

@@ -3,10 +3,13 @@
 #include "core/MainThread.h"
 #include "core/Settings.h"
 #include "dialogs/DocumentPrompts.h"
+#include "dialogs/FindReplace.h"
 #include "dialogs/PickColor.h"
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
+#include "editor/PlaceCaret.h"
+#include "editor/RecentFiles.h"
 #include "encodings/CodePageNames.h"
 #include "platform/ProcessPriority.h"
 #include "platform/x11/KeyboardLayout.h"
@@ -16,6 +19,7 @@
 #include "reading/RecordingControl.h"
 #include "reading/TTSNotifySink.h"
 #include "reading/VoiceControls.h"
+#include "shell/CodePageMarks.h"
 #include "shell/CommandTable.h"
 #include "shell/CompactPanel.h"
 #include "shell/CompactPanelButton.h"
@@ -26,6 +30,10 @@
 #include "shell/MenuBuilder.h"
 #include "shell/MenuLayout.h"
 #include "shell/MenuStates.h"
+#include "shell/MnemonicKeys.h"
+#include "shell/RecentFileKeys.h"
+#include "shell/RecentItems.h"
+#include "shell/SaveAsMp3.h"
 #include "shell/SettingsCopies.h"
 #include "shell/ShowBar.h"
 #include "shell/Shutdown.h"
@@ -77,6 +85,7 @@ bool MainWindow::CreateWindows()
     interfaceSpeech_ = std::make_unique<InterfaceSpeech>(speech_, document_);
 
     BuildMainMenu(menuBar());
+    new MnemonicKeys(*this);
     // The caption button's place: the right end of the menu bar.
     panelButton_ = new CompactPanelButton(menuBar());
     menuBar()->setCornerWidget(panelButton_, Qt::TopRightCorner);
@@ -85,6 +94,7 @@ bool MainWindow::CreateWindows()
     setStatusBar(statusBar_);
     CreateToolBar();
     CreateEditor();
+    mp3Saving_ = std::make_unique<SaveAsMp3>(*editor_, document_, *this, *statusBar_);
     // The parts the editor's creation refreshes: position, keyboard, insert, code page.
     UpdatePositionParts(*this);
     UpdateKeyboardPart(*this);
@@ -101,6 +111,11 @@ bool MainWindow::CreateWindows()
         Send(AppState.ReadingClipboard ? Command::StopReading : Command::ReadClipboard);
     });
     ConnectMenuStates(*this);
+    // The recent files as the settings hold them, again whenever "&Файл" opens.
+    ConnectRecentItems(MainMenuPopup(menuBar(), 0));
+    RefreshRecentItems(menuBar());
+    AddRecentFileKeys(*this);
+    FollowDocumentCodePage(*this);
     return true;
 }
 
@@ -136,7 +151,24 @@ void MainWindow::CreateEditor()
 {
     editor_ = ::CreateEditor(this, document_);
     files_ = std::make_unique<DocumentFiles>(*editor_, document_, *this);
+    RecentFiles::Hooks hooks;
+    hooks.loadDocument = [this](const QString &path, std::uint32_t format) {
+        // A document reading stops before its text goes; a clipboard reading goes on.
+        if (AppState.Speaking && !AppState.ReadingClipboard)
+            Send(Command::StopReading);
+        const bool loaded = files_->LoadDocument(path, format);
+        editor_->PostUpdatePosition();
+        return loaded;
+    };
+    hooks.placeCaret = [this](int position) { PlaceCaret(*editor_, position); };
+    hooks.listChanged = [this] { RefreshRecentItems(menuBar()); };
+    hooks.saveCaretPos = [] { return AppState.SaveCaretPos; };
+    recent_ = std::make_unique<RecentFiles>(std::move(hooks));
+    files_->SetRecentFiles(recent_.get());
     reading_ = std::make_unique<ReadingAloud>(*editor_, document_, speech_, *this);
+    find_ = std::make_unique<FindReplace>(
+        *editor_, DialogParent(), [this] { return document_.CurrentEncoding(); },
+        [this](const QString &text) { SetStatusPart(StatusPart::Activity, text); });
     ConnectEditor(*this);
     // The title, the code-page part and the menus' marks follow the document.
     connect(&document_, &DocumentState::encodingChanged, this, [this](Encoding e) {
@@ -148,7 +180,7 @@ void MainWindow::CreateEditor()
 void MainWindow::SetUpSpeech()
 {
     engines_ = std::make_unique<EngineSelection>(
-        speech_, [this] { return std::make_unique<TTSNotifySink>(*reading_); }, modes_);
+        speech_, *voice_, *this, [this] { return std::make_unique<TTSNotifySink>(*reading_); }, modes_);
     engines_->SetEngineList(engineCombo_);
     if (engineCombo_)
         engineList_ = std::make_unique<EngineList>(*engineCombo_, *engines_, *this);
@@ -207,6 +239,11 @@ void MainWindow::ReleaseTrayIcon()
     tray_.reset();
 }
 
+void MainWindow::ReleaseMp3Saving()
+{
+    mp3Saving_.reset();
+}
+
 void MainWindow::ReleaseSpeech()
 {
     if (AppState.SpeechAvailable && engines_)
@@ -216,8 +253,9 @@ void MainWindow::ReleaseSpeech()
 void MainWindow::ReleaseWindows()
 {
     // The bars and their children in a fixed order, their images with them,
-    // then the context and the tray menu, then the editor. The compact
-    // panel first, when it was opened.
+    // then the context and the tray menu, then the parts that work on the
+    // editor (an open find dialog goes with them), then the editor. The
+    // compact panel first, when it was opened.
     panel_.reset();
     engineList_.reset();
     auto release = [](auto *&widget) {
@@ -233,8 +271,10 @@ void MainWindow::ReleaseWindows()
     release(mediaBarHost_);
     release(contextMenu_);
     release(trayMenu_);
+    find_.reset();
     reading_.reset();
     files_.reset();
+    recent_.reset();
     release(editor_);
 }
 
@@ -373,6 +413,11 @@ void MainWindow::ShowInformation(const QString &text)
 std::optional<FileChoice> MainWindow::ChooseFile(bool save, const QString &proposed, std::uint32_t type)
 {
     return ChooseDocumentFile(this, save, proposed, type);
+}
+
+std::optional<QString> MainWindow::ChooseMp3File(const QString &proposed)
+{
+    return ChooseMp3FileToSave(this, proposed);
 }
 
 QColor MainWindow::PickColour(const QColor &initial)

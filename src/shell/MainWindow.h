@@ -16,12 +16,15 @@ class CompactPanelButton;
 class DocumentFiles;
 class EditorControl;
 class EngineList;
+class FindReplace;
 class InterfaceSpeech;
 class QComboBox;
 class QDockWidget;
 class QMenu;
 class ReadingAloud;
+class RecentFiles;
 class RecordingControl;
+class SaveAsMp3;
 class MediaBar;
 class StatusBar;
 class ToolBar;
@@ -40,7 +43,8 @@ public:
     ~MainWindow() override;
 
     // Start-up, in its order: the windows (main menu, status bar, tool bar
-    // with EngineList and MediaBar's place, editor, context and tray menus);
+    // with EngineList and MediaBar's place, editor, the export to MP3 with
+    // its view in the status bar, context and tray menus);
     // then speech (without it the speech controls go); then the settings the
     // run keeps (bars, copies, priority, sliders, placement, recorder).
     // CreateWindows is false when a window cannot be made.
@@ -54,6 +58,7 @@ public:
     void ReleaseRecording();
     void ReleaseHotkeys();
     void ReleaseTrayIcon();
+    void ReleaseMp3Saving();
     void ReleaseSpeech();
     void ReleaseWindows();
 
@@ -70,12 +75,15 @@ public:
     QMenu *TrayMenu() const { return trayMenu_; }
     const QFont &UiFont() const { return uiFont_; }
     DocumentFiles *Files() const { return files_.get(); }
+    RecentFiles *Recent() const { return recent_.get(); }
     ReadingAloud *Reading() const { return reading_.get(); }
+    FindReplace *Find() const { return find_.get(); }
     InterfaceSpeech *Speaking() const { return interfaceSpeech_.get(); }
     VoiceControls *Voice() const { return voice_.get(); }
     EngineSelection *Engines() const { return engines_.get(); }
     EngineList *EngineListControl() const { return engineList_.get(); }
     RecordingControl *Recording() const { return recording_.get(); }
+    SaveAsMp3 *Mp3Saving() const { return mp3Saving_.get(); }
     CommandDispatcher *Dispatcher() const { return dispatcher_.get(); }
     GlobalHotkeys *Hotkeys() const { return hotkeys_.get(); }
     TrayIcon *Tray() const { return tray_.get(); }
@@ -122,6 +130,7 @@ public:
     PromptAnswer Ask(const QString &text, bool withCancel) override;
     void ShowInformation(const QString &text) override;
     std::optional<FileChoice> ChooseFile(bool save, const QString &proposed, std::uint32_t type) override;
+    std::optional<QString> ChooseMp3File(const QString &proposed) override;
     QColor PickColour(const QColor &initial) override;
 
 protected:
@@ -152,11 +161,14 @@ private:
 
     std::unique_ptr<VoiceControls> voice_;
     std::unique_ptr<DocumentFiles> files_;
+    std::unique_ptr<RecentFiles> recent_;
     std::unique_ptr<ReadingAloud> reading_;
+    std::unique_ptr<FindReplace> find_;
     std::unique_ptr<InterfaceSpeech> interfaceSpeech_;
     std::unique_ptr<EngineSelection> engines_;
     std::unique_ptr<EngineList> engineList_;
     std::unique_ptr<RecordingControl> recording_;
+    std::unique_ptr<SaveAsMp3> mp3Saving_;
     std::unique_ptr<CommandDispatcher> dispatcher_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<GlobalHotkeys> hotkeys_;

@@ -2,19 +2,25 @@
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "core/SettingsCatalogue.h"
+#include "dialogs/AboutDialog.h"
 #include "dialogs/EditDictionary.h"
+#include "dialogs/FindReplace.h"
 #include "dialogs/FontDialog.h"
 #include "editor/DisplayFont.h"
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
+#include "editor/RecentFiles.h"
+#include "editor/RecodeDocument.h"
 #include "editor/SetEncoding.h"
 #include "reading/EngineList.h"
 #include "reading/ReadingAloud.h"
 #include "reading/RecordingControl.h"
 #include "reading/VoiceControls.h"
+#include "shell/HelpPage.h"
 #include "shell/LayoutWindows.h"
 #include "shell/MainWindow.h"
+#include "shell/SaveAsMp3.h"
 #include "shell/ShowBar.h"
 #include "shell/StatusBar.h"
 #include "shell/ToolBar.h"
@@ -55,6 +61,7 @@ CommandDispatcher::CommandDispatcher(MainWindow &window) : w_(window)
 {
     AddEditing();
     AddDocuments();
+    AddSearch();
     AddReading();
     AddView();
     AddWindow();
@@ -138,14 +145,60 @@ void CommandDispatcher::AddDocuments()
         if (DocumentFiles *f = w_.Files())
             f->SaveDocumentAs();
     });
-    for (Command c : {Command::CodePageWin1251, Command::CodePageDos866, Command::CodePageKoi8r}) {
-        On(c, [this, c] {
+    On(Command::SaveDocumentAsMp3, [this] {
+        if (SaveAsMp3 *s = w_.Mp3Saving())
+            s->Run();
+    });
+    // The re-encodings replace the bytes: a document reading stops first; a
+    // clipboard reading goes on.
+    auto changeText = [this](Command command, std::function<void(EditorControl &)> change) {
+        On(command, [this, change] {
+            EditorControl *e = w_.Editor();
+            if (!e)
+                return;
+            if (AppState.SpeechAvailable && AppState.Speaking && !AppState.ReadingClipboard)
+                Dispatch(Command::StopReading);
+            change(*e);
+        });
+    };
+    for (Encoding page : AllEncodings) {
+        On(CodePageCommand(page), [this, page] {
             if (EditorControl *e = w_.Editor())
-                SetEncoding(*e, w_.Document(),
-                            Encoding(CommandNumber(c) - CommandNumber(Command::CodePageWin1251)));
+                SetEncoding(*e, w_.Document(), page);
+        });
+        changeText(RecodeCommand(page), [this, page](EditorControl &e) { RecodeDocument(e, w_.Document(), w_, page); });
+    }
+    changeText(Command::Transliterate, [this](EditorControl &e) { TransliterateDocument(e, w_.Document()); });
+    On(Command::EditDictionary, [this] { EditDictionary(w_.DialogParent()); });
+    for (int k = 0; k < 10; ++k) {
+        On(RecentFileCommand(k), [this, k] {
+            if (DocumentFiles *f = w_.Files(); f && w_.Recent() && f->QuerySaveChanges())
+                w_.Recent()->OpenRecentFile(k);
         });
     }
-    On(Command::EditDictionary, [this] { EditDictionary(w_.DialogParent()); });
+}
+
+void CommandDispatcher::AddSearch()
+{
+    // One dialog serves both; the mode is set before it opens.
+    On(Command::Find, [this] {
+        AppState.ReplaceMode = false;
+        if (FindReplace *f = w_.Find())
+            f->RunFindDialog(false);
+    });
+    On(Command::Replace, [this] {
+        AppState.ReplaceMode = true;
+        if (FindReplace *f = w_.Find())
+            f->RunFindDialog(true);
+    });
+    On(Command::FindNext, [this] {
+        if (FindReplace *f = w_.Find())
+            f->FindNext();
+    });
+    On(Command::GoToLine, [this] {
+        if (FindReplace *f = w_.Find())
+            f->GoToLine();
+    });
 }
 
 void CommandDispatcher::AddReading()
@@ -223,8 +276,9 @@ void CommandDispatcher::AddView()
         ShowBar(w_, AppState.StatusBarVisible, Command::ToggleStatusBar, w_.StatusBarWindow());
         Set<Setting::StatusBar>(AppState.StatusBarVisible ? 1 : 0);
     });
-    On(Command::Help, [this] {
-        // The tool bar's customise dialog.
+    On(Command::About, [this] { AboutDialog(w_.DialogParent()).exec(); });
+    On(Command::Help, [this] { OpenHelpPage(w_); });
+    On(Command::CustomizeToolBar, [this] {
         if (ToolBar *bar = w_.ToolBarWindow())
             bar->Customize();
     });

@@ -22,6 +22,7 @@ private:
     void On(Command command, std::function<void()> handler);
     void AddEditing();
     void AddDocuments();
+    void AddSearch();
     void AddReading();
     void AddView();
     void AddWindow();

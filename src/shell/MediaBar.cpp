@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "core/UiHost.h"
 #include "reading/VoiceControls.h"
+#include "shell/VoiceSliderAccessible.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -52,8 +53,11 @@ MediaBar::MediaBar(VoiceControls &voice, UiHost &host, QWidget *parent)
         layout->addWidget(icon);
 
         auto *s = new QSlider(Qt::Vertical, this);
+        // Before anything asks for its accessible interface, which is kept.
+        VoiceSliderAccessible::Serve(s);
         s->setObjectName(QStringLiteral("slider%1").arg(info.id));
         s->setToolTip(QString::fromUtf8(info.tip));
+        s->setAccessibleName(QString::fromUtf8(info.tip));
         s->setRange(0, 255);
         // Position 0 at the top, and the Up key moving towards it.
         s->setInvertedAppearance(true);

@@ -1,5 +1,6 @@
 #include "shell/MenuBuilder.h"
 #include "core/MainThread.h"
+#include "shell/CommandHints.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +13,7 @@ bool Checkable(Command command)
     case Command::CodePageWin1251:
     case Command::CodePageDos866:
     case Command::CodePageKoi8r:
+    case Command::CodePageUtf8:
     case Command::WordWrap:
     case Command::ToggleToolBar:
     case Command::ToggleMediaBar:
@@ -35,6 +37,7 @@ QAction *AddCommand(QWidget *menu, const MenuNode &node)
     auto *action = new QAction(node.text, menu);
     const Command command = node.command;
     action->setData(CommandNumber(command));
+    action->setStatusTip(CommandHint(command));
     if (Checkable(command)) {
         action->setCheckable(true);
         // The bars' items start checked; the program, not the click, sets them.

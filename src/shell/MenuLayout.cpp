@@ -12,11 +12,6 @@ MenuNode Item(Command command, MenuKind kind)
     return {MenuNode::Command, command, text, {}};
 }
 
-MenuNode Named(Command command, const QString &text)
-{
-    return {MenuNode::Command, command, text, {}};
-}
-
 MenuNode Sep()
 {
     return {MenuNode::Separator, Command::None, QString(), {}};
@@ -39,8 +34,9 @@ std::vector<MenuNode> Items(std::initializer_list<Command> commands, MenuKind ki
 MenuNode RecodePopup(MenuKind kind)
 {
     return Popup(QStringLiteral("Перекодировать в ..."),
-                 {Named(Command::TextColour, QStringLiteral("Windows-1251")), Item(Command::RecodeDos866, kind),
-                  Item(Command::RecodeKoi8r, kind), Item(Command::Transliterate, kind)});
+                 Items({Command::RecodeWin1251, Command::RecodeDos866, Command::RecodeKoi8r, Command::RecodeUtf8,
+                        Command::Transliterate},
+                       kind));
 }
 
 } // namespace
@@ -48,18 +44,18 @@ MenuNode RecodePopup(MenuKind kind)
 std::vector<MenuNode> MainMenuLayout()
 {
     constexpr MenuKind K = MenuKind::Main;
-    std::vector<MenuNode> file = Items({Command::NewDocument, Command::OpenDocument, Command::EditDictionary, Command::None, Command::SaveDocument, Command::SaveDocumentAs, Command::None}, K);
+    std::vector<MenuNode> file = Items({Command::NewDocument, Command::OpenDocument, Command::EditDictionary, Command::None, Command::SaveDocument, Command::SaveDocumentAs, Command::SaveDocumentAsMp3, Command::None}, K);
     for (int i = 0; i < 10; ++i)
         file.push_back(Item(RecentFileCommand(i), K));
     file.push_back(Sep());
     file.push_back(Item(Command::Exit, K));
 
-    std::vector<MenuNode> view = Items({Command::ToggleToolBar, Command::ToggleMediaBar, Command::ToggleStatusBar, Command::None, Command::BackgroundColour}, K);
+    std::vector<MenuNode> view = Items({Command::ToggleToolBar, Command::ToggleMediaBar, Command::ToggleStatusBar, Command::CustomizeToolBar, Command::None, Command::BackgroundColour}, K);
     view.push_back(Item(Command::TextColour, K));
     view.push_back(Item(Command::SpeakColour, K));
     view.push_back(Popup(QStringLiteral("Шрифт"), Items({Command::FontWin1251, Command::FontDos866, Command::FontKoi8r}, K)));
     view.push_back(Sep());
-    view.push_back(Popup(QStringLiteral("Кодировка"), Items({Command::CodePageWin1251, Command::CodePageDos866, Command::CodePageKoi8r}, K)));
+    view.push_back(Popup(QStringLiteral("Кодировка"), Items({Command::CodePageWin1251, Command::CodePageDos866, Command::CodePageKoi8r, Command::CodePageUtf8}, K)));
     view.push_back(RecodePopup(K));
 
     return {
@@ -77,7 +73,7 @@ MenuNode ContextMenuLayout()
 {
     constexpr MenuKind K = MenuKind::Context;
     std::vector<MenuNode> items = Items({Command::ReadDocument, Command::StopReading, Command::ContextMenuBlank}, K);
-    items.push_back(Popup(QStringLiteral("Кодировка текста"), Items({Command::CodePageWin1251, Command::CodePageDos866, Command::CodePageKoi8r}, K)));
+    items.push_back(Popup(QStringLiteral("Кодировка текста"), Items({Command::CodePageWin1251, Command::CodePageDos866, Command::CodePageKoi8r, Command::CodePageUtf8}, K)));
     items.push_back(RecodePopup(K));
     for (MenuNode &n : Items({Command::None, Command::Undo, Command::None, Command::Cut, Command::Copy, Command::Paste, Command::Delete, Command::None, Command::SelectAll, Command::WordWrap, Command::None, Command::Options}, K))
         items.push_back(std::move(n));

@@ -49,10 +49,10 @@ void UpdateMenuStates(MainWindow &window, QMenu *popup)
         }
     }
     const QWidget *roots[] = {window.menuBar(), window.ContextMenu()};
-    const int current = int(window.Document().CurrentEncoding());
+    const Encoding current = window.Document().CurrentEncoding();
     for (const QWidget *root : roots) {
-        for (int page = 0; page < 3; ++page)
-            CheckCommandItems(root, CommandOf(CommandNumber(Command::CodePageWin1251) + page), page == current);
+        for (Encoding e : AllEncodings)
+            CheckCommandItems(root, CodePageCommand(e), e == current);
         CheckCommandItems(root, Command::WordWrap, AppState.RTFWordWrap == 0);
     }
 }

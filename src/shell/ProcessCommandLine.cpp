@@ -1,8 +1,22 @@
 #include "shell/ProcessCommandLine.h"
+#include "core/Command.h"
 #include "shell/CommandLineActions.h"
 #include "shell/CommandLineHelp.h"
 #include "shell/CommandLineMessage.h"
 #include "shell/InstanceChannel.h"
+#include "shell/MainWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+bool Speaks(const CommandLineAction &a)
+{
+    return a.kind == CommandLineAction::Command
+           && (CommandOf(a.value) == Command::ReadDocument || CommandOf(a.value) == Command::ReadClipboard);
+}
+
+} // namespace
 
 bool ProcessCommandLine(const std::vector<CommandLineAction> &actions, const CommandLineTarget &target)
 {
@@ -23,6 +37,20 @@ bool ProcessCommandLine(const std::vector<CommandLineAction> &actions, const Com
         }
     }
     return false;
+}
+
+void ProcessCommandLineInWindow(const std::vector<CommandLineAction> &actions, MainWindow &window)
+{
+    const auto speaking = std::find_if(actions.begin(), actions.end(), Speaks);
+    ProcessCommandLine({actions.begin(), speaking}, ThisInstanceTarget(window));
+    if (speaking == actions.end())
+        return;
+    std::vector<CommandLineAction> rest(speaking, actions.end());
+    auto later = [rest = std::move(rest), &window] { ProcessCommandLine(rest, ThisInstanceTarget(window)); };
+    if (EngineSelection *engines = window.Engines())
+        engines->WhenStoredVoiceSettled(std::move(later));
+    else
+        later();
 }
 
 CommandLineTarget RunningInstanceTarget(InstanceClient &instance)

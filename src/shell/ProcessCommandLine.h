@@ -14,6 +14,13 @@ using CommandLineTarget = std::function<void(const CommandLineAction &)>;
 // end the pass; the result then is true: the process is to end.
 bool ProcessCommandLine(const std::vector<CommandLineAction> &actions, const CommandLineTarget &target);
 
+// The second pass, in this instance. From the first action that speaks
+// (reading the document or the clipboard) on, the actions wait until the
+// start-up's choice of voice is settled, so that a stored voice of the speech
+// service, listed seconds later, reads from the start rather than the default
+// voice. The actions before it run at once.
+void ProcessCommandLineInWindow(const std::vector<CommandLineAction> &actions, MainWindow &window);
+
 // Targets: the running instance (each action one message, waiting for its
 // answer), this instance, or nowhere (the first pass without a running instance).
 CommandLineTarget RunningInstanceTarget(InstanceClient &instance);

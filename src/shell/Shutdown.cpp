@@ -9,6 +9,8 @@ void Shutdown(MainWindow &window)
     Send(Command::StopReading);
     // The recorder, its capture stopped first, and the stopwatch.
     window.ReleaseRecording();
+    // An export to MP3 still running ends and leaves no file.
+    window.ReleaseMp3Saving();
     // The global hotkeys are given back.
     window.ReleaseHotkeys();
     // The window placement, at every exit.

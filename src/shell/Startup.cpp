@@ -6,6 +6,7 @@
 #include "shell/InstanceMessages.h"
 #include "shell/MainWindow.h"
 #include "shell/ProcessCommandLine.h"
+#include "shell/QtTranslations.h"
 #include "shell/SignalClose.h"
 
 #include <QAbstractEventDispatcher>
@@ -43,6 +44,7 @@ int RunOndravelix(int argc, char **argv)
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Ondravelix"));
+    LoadQtTranslations();
     QCoreApplication::setApplicationVersion(QStringLiteral(ONDRAVELIX_VERSION));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const std::vector<CommandLineAction> commandLine = ParseCommandLine(arguments, QDir::currentPath());
@@ -88,8 +90,9 @@ int RunOndravelix(int argc, char **argv)
     InstanceServer instance([w](const QByteArray &message) { return HandleInstanceMessage(*w, message); });
     instance.Listen();
 
-    // Second pass, from inside the event loop so that "-exit" can end it.
-    QTimer::singleShot(0, app.get(), [&commandLine, w] { ProcessCommandLine(commandLine, ThisInstanceTarget(*w)); });
+    // Second pass, from inside the event loop so that "-exit" can end it; a
+    // reading waits for the stored voice.
+    QTimer::singleShot(0, app.get(), [&commandLine, w] { ProcessCommandLineInWindow(commandLine, *w); });
 
     // The event loop, with the idle update whenever the queue runs empty.
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, w,

@@ -1,11 +1,15 @@
 #include "shell/ToolBar.h"
 #include "core/MainThread.h"
 #include "dialogs/ToolBarCustomizeDialog.h"
+#include "shell/CommandHints.h"
+#include "shell/CommandTable.h"
 #include "shell/ToolBarArrangement.h"
 #include "shell/ToolBarImages.h"
 #include "shell/ToolTipText.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -15,11 +19,16 @@ ToolBar::ToolBar(QWidget *parent) : QToolBar(parent)
     setObjectName(QStringLiteral("ToolBar"));
     setMovable(false);
     setFloatable(false);
-    setContextMenuPolicy(Qt::PreventContextMenu);
     setIconSize(QSize(16, 16));
     auto *spacer = new QWidget(this);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     spacer_ = addWidget(spacer);
+
+    contextMenu_ = new QMenu(this);
+    const CommandInfo *customize = FindCommand(Command::CustomizeToolBar);
+    QAction *item = contextMenu_->addAction(customize ? customize->mainText : QString());
+    item->setData(CommandNumber(Command::CustomizeToolBar));
+    connect(item, &QAction::triggered, this, [] { Send(Command::CustomizeToolBar); });
 }
 
 QAction *ToolBar::Action(int command)
@@ -29,7 +38,9 @@ QAction *ToolBar::Action(int command)
         return it->second;
     const QString tip = ToolTipText(CommandOf(command));
     auto *action = new QAction(ToolBarIcon(command), tip.section(QStringLiteral("   "), 0, 0), this);
-    action->setToolTip(tip);
+    const QString hint = CommandHint(CommandOf(command));
+    action->setToolTip(hint.isEmpty() ? tip : tip + QLatin1Char('\n') + hint);
+    action->setStatusTip(hint);
     action->setData(command);
     if (command == 29)
         action->setCheckable(true);
@@ -126,6 +137,11 @@ void ToolBar::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     QToolBar::mouseDoubleClickEvent(event);
+}
+
+void ToolBar::contextMenuEvent(QContextMenuEvent *event)
+{
+    contextMenu_->popup(event->globalPos());
 }
 
 bool ToolBar::eventFilter(QObject *watched, QEvent *event)

@@ -7,10 +7,12 @@
 #include <vector>
 
 class QComboBox;
+class QMenu;
 struct ToolBarCustomizing;
 
 // The tool bar: its buttons in the user's arrangement, EngineList at its
-// right end. A double click on the bar opens the customise dialog.
+// right end. A double click on the bar, or its context menu, opens the
+// customise dialog.
 class ToolBar : public QToolBar {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ public:
     void Customize();
     // What the customise dialog edits on this bar.
     ToolBarCustomizing Customizing();
+    // The bar's own context menu: the customise item.
+    QMenu *ContextMenu() const { return contextMenu_; }
 
 signals:
     // A button's tip has just been shown.
@@ -34,6 +38,7 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -45,4 +50,5 @@ private:
     std::set<int> hidden_;
     QAction *spacer_ = nullptr;
     QAction *engineList_ = nullptr;
+    QMenu *contextMenu_ = nullptr;
 };

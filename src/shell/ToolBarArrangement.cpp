@@ -6,7 +6,7 @@
 
 std::vector<int> DefaultToolBarButtons()
 {
-    return {7, 8, 9, 27, 0, 1, 2, 3, 0, 4, 5, 0, 13, 26, 14, 0, 19, 20, 21, 0, 29, 0, 16, 17, 18, 35};
+    return {7, 8, 9, 27, 0, 1, 2, 3, 0, 4, 5, 0, 13, 26, 14, 0, 19, 20, 21, 68, 0, 29, 0, 16, 17, 18, 35};
 }
 
 QByteArray EncodeToolBarButtons(const std::vector<int> &buttons)

@@ -1,4 +1,5 @@
 #include "shell/ToolBarImages.h"
+#include "core/Command.h"
 
 #include <QString>
 
@@ -46,6 +47,7 @@ constexpr Image Strip[ToolBarImageCount] = {
     {nullptr, "align-left"},
     {nullptr, "align-right"},
     {nullptr, "record"},
+    {nullptr, "cp-utf8"},
 };
 
 } // namespace
@@ -61,5 +63,7 @@ QIcon ToolBarImage(int index)
 
 QIcon ToolBarIcon(int command)
 {
+    if (command == CommandNumber(Command::CodePageUtf8))
+        return ToolBarImage(35);
     return ToolBarImage(command - 1);
 }

@@ -1,4 +1,5 @@
 #include "shell/ToolTipText.h"
+#include "encodings/CodePageNames.h"
 #include "shell/CommandTable.h"
 
 QString ToolTipText(Command command)
@@ -23,16 +24,9 @@ QString ToolTipText(Command command)
 
 QString SpokenTipText(Command command)
 {
-    switch (command) {
-    case Command::CodePageWin1251:
-        return QStringLiteral("Кодировка windows");
-    case Command::CodePageDos866:
-        return QStringLiteral("Кодировка dos");
-    case Command::CodePageKoi8r:
-        return QStringLiteral("Кодировка koi8");
-    default:
-        break;
-    }
+    for (Encoding e : AllEncodings)
+        if (command == CodePageCommand(e))
+            return CodePageSpokenName(e);
     QString spoken;
     for (QChar c : MainMenuText(command).left(64)) {
         const char16_t u = c.unicode();

@@ -1,6 +1,8 @@
 target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Accelerators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClipboardState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CodePageMarks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandHints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineHelp.cpp
@@ -9,10 +11,13 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CompactPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CompactPanelButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorWiring.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExportCommandLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HelpPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HotkeyActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceMessages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyPosition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutWindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowProc.cpp
@@ -20,7 +25,13 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MenuBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Mp3ExportBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessCommandLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecentFileKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecentItems.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SaveAsMp3.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MnemonicKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QtTranslations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsCopies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowWindowCommand.cpp
@@ -36,6 +47,7 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ToolBarImages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolTipText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayIcon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VoiceSliderAccessible.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowStateChange.cpp
 )

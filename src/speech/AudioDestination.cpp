@@ -8,22 +8,32 @@
 
 struct AudioDestination::Impl {
     pa_threaded_mainloop *loop = nullptr;
-    pa_context *ctx = nullptr;
+    pa_context *ctx = nullptr;   // replaced when the server has gone; lock held
 
     ~Impl()
     {
         if (!loop)
             return;
         pa_threaded_mainloop_lock(loop);
-        if (ctx) {
-            pa_context_set_state_callback(ctx, nullptr, nullptr);
-            pa_context_disconnect(ctx);
-            pa_context_unref(ctx);
-        }
+        DropContext();
         pa_threaded_mainloop_unlock(loop);
         pa_threaded_mainloop_stop(loop);
         pa_threaded_mainloop_free(loop);
     }
+
+    void DropContext()
+    {
+        if (!ctx)
+            return;
+        pa_context_set_state_callback(ctx, nullptr, nullptr);
+        pa_context_disconnect(ctx);
+        pa_context_unref(ctx);
+        ctx = nullptr;
+    }
+
+    // With the lock held: a ready connection, made again when the server went
+    // away (a server killed and restarted, or one that has come back).
+    bool EnsureReady(int timeoutMs);
 };
 
 struct AudioDestination::Stream::State {
@@ -31,6 +41,7 @@ struct AudioDestination::Stream::State {
     pa_stream *s = nullptr;
     pa_operation *drainOp = nullptr;
     StreamEvents events;
+    int rate = 0;
     bool cancelled = false;
     bool failed = false;
     bool drained = false;
@@ -69,6 +80,7 @@ struct AudioDestination::Stream::State {
         if (st->events.started)
             st->events.started();
     }
+    static void OnTiming(pa_stream *, int, void *user) { static_cast<State *>(user)->Signal(); }
     static void OnDrain(pa_stream *, int success, void *user)
     {
         auto *st = static_cast<State *>(user);
@@ -101,6 +113,10 @@ pa_cvolume StreamVolume(std::uint8_t volume)
     return cv;
 }
 
+// A server that has come back answers at once; one that hangs must not hold
+// up the speech thread for long.
+constexpr int ReconnectTimeoutMs = 2000;
+
 void ContextStateChanged(pa_context *, void *user)
 {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(user), 0);
@@ -111,6 +127,40 @@ void ContextStateChanged(pa_context *, void *user)
 AudioDestination::AudioDestination(std::shared_ptr<Impl> impl) : d_(std::move(impl)) {}
 AudioDestination::~AudioDestination() = default;
 
+bool AudioDestination::Impl::EnsureReady(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool tried = false;
+    for (;;) {
+        const pa_context_state_t state = ctx ? pa_context_get_state(ctx) : PA_CONTEXT_FAILED;
+        if (state == PA_CONTEXT_READY)
+            return true;
+        if (!PA_CONTEXT_IS_GOOD(state)) {
+            // A failed context never recovers: only a new one reaches a
+            // server that has come back. One attempt per call.
+            if (tried)
+                return false;
+            tried = true;
+            DropContext();
+            ctx = pa_context_new(pa_threaded_mainloop_get_api(loop), "Ondravelix");
+            if (!ctx)
+                return false;
+            pa_context_set_state_callback(ctx, ContextStateChanged, loop);
+            // Never start a server of our own: without one there is no speech.
+            if (pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+                return false;
+            continue;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        // A hung server must not hang the caller, so poll against a deadline
+        // rather than wait for a state change that may never come.
+        pa_threaded_mainloop_unlock(loop);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        pa_threaded_mainloop_lock(loop);
+    }
+}
+
 std::unique_ptr<AudioDestination> AudioDestination::Connect(int timeoutMs)
 {
     auto impl = std::make_shared<Impl>();
@@ -119,30 +169,8 @@ std::unique_ptr<AudioDestination> AudioDestination::Connect(int timeoutMs)
         return nullptr;
     if (pa_threaded_mainloop_start(impl->loop) < 0)
         return nullptr;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     pa_threaded_mainloop_lock(impl->loop);
-    impl->ctx = pa_context_new(pa_threaded_mainloop_get_api(impl->loop), "Ondravelix");
-    bool ready = false;
-    if (impl->ctx) {
-        pa_context_set_state_callback(impl->ctx, ContextStateChanged, impl->loop);
-        // Never start a server of our own: without one there is no speech.
-        if (pa_context_connect(impl->ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-            for (;;) {
-                const pa_context_state_t state = pa_context_get_state(impl->ctx);
-                if (state == PA_CONTEXT_READY) {
-                    ready = true;
-                    break;
-                }
-                if (!PA_CONTEXT_IS_GOOD(state) || std::chrono::steady_clock::now() > deadline)
-                    break;
-                // A hung server must not hang the start-up, so poll against a deadline
-                // rather than wait for a state change that may never come.
-                pa_threaded_mainloop_unlock(impl->loop);
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                pa_threaded_mainloop_lock(impl->loop);
-            }
-        }
-    }
+    const bool ready = impl->EnsureReady(timeoutMs);
     pa_threaded_mainloop_unlock(impl->loop);
     if (!ready)
         return nullptr;
@@ -155,10 +183,11 @@ AudioDestination::OpenStream(int sampleRate, std::uint8_t volume, StreamEvents e
     auto st = std::make_shared<Stream::State>();
     st->dest = d_;
     st->events = std::move(events);
+    st->rate = sampleRate;
     pa_sample_spec spec{PA_SAMPLE_S16NE, std::uint32_t(sampleRate), 1};
     auto stream = std::unique_ptr<Stream>(new Stream(st));
     Locked lock(d_->loop);
-    if (pa_context_get_state(d_->ctx) != PA_CONTEXT_READY)
+    if (!d_->EnsureReady(ReconnectTimeoutMs))
         return nullptr;
     st->s = pa_stream_new(d_->ctx, "Speech", &spec, nullptr);
     if (!st->s)
@@ -275,7 +304,27 @@ void AudioDestination::Stream::SetVolume(std::uint8_t volume)
     if (s_->cancelled || !s_->s || pa_stream_get_state(s_->s) != PA_STREAM_READY)
         return;
     const pa_cvolume cv = StreamVolume(volume);
-    if (pa_operation *op = pa_context_set_sink_input_volume(s_->dest->ctx, pa_stream_get_index(s_->s),
-                                                            &cv, nullptr, nullptr))
+    if (pa_operation *op = pa_context_set_sink_input_volume(pa_stream_get_context(s_->s),
+                                                            pa_stream_get_index(s_->s), &cv, nullptr, nullptr))
         pa_operation_unref(op);
+}
+
+std::int64_t AudioDestination::Stream::PlayedFrames()
+{
+    Locked lock(s_->dest->loop);
+    if (s_->cancelled || s_->failed || !s_->s)
+        return -1;
+    // Fresh timing from the server rather than an interpolation: the answer
+    // decides which word is being heard.
+    pa_operation *op = pa_stream_update_timing_info(s_->s, State::OnTiming, s_.get());
+    if (!op)
+        return -1;
+    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && !s_->cancelled && !s_->failed)
+        pa_threaded_mainloop_wait(s_->dest->loop);
+    const bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
+    pa_operation_unref(op);
+    pa_usec_t played = 0;
+    if (!done || s_->cancelled || s_->failed || pa_stream_get_time(s_->s, &played) < 0)
+        return -1;
+    return std::int64_t(played * pa_usec_t(s_->rate) / PA_USEC_PER_SEC);
 }

@@ -31,6 +31,9 @@ public:
         // thread, also while another thread waits in Write or Drain.
         void Cancel();
         void SetVolume(std::uint8_t volume);
+        // How many of the frames written the server has played out so far,
+        // asked of the server; -1 once the stream was cancelled or failed.
+        std::int64_t PlayedFrames();
 
     private:
         friend class AudioDestination;
@@ -40,14 +43,15 @@ public:
     };
 
     // Connects to the session's sound server without starting one; null when
-    // none answers within `timeoutMs`.
+    // none answers within `timeoutMs`. Should the server go away later, the
+    // next OpenStream connects again.
     static std::unique_ptr<AudioDestination> Connect(int timeoutMs = 2000);
     // A copy shares the connection; it lasts while any copy or stream lives.
     AudioDestination(const AudioDestination &) = default;
     ~AudioDestination();
 
-    // A new mono 16-bit stream; null when the server refuses it. Safe from
-    // any thread but the server thread.
+    // A new mono 16-bit stream; null when the server refuses it or cannot be
+    // reached. Safe from any thread but the server thread.
     std::unique_ptr<Stream> OpenStream(int sampleRate, std::uint8_t volume, StreamEvents events);
 
 private:

@@ -1,14 +1,15 @@
 #include "speech/EspeakEngine.h"
 #include "speech/AudioDestination.h"
 #include "speech/EspeakWorker.h"
+#include "speech/RestartPoint.h"
 #include "encodings/CodePages.h"
 #include "core/MainThread.h"
 #include "speech/SinkList.h"
 #include "speech/SpeechVolume.h"
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
+#include <vector>
 
 // State shared by the main thread and the worker. Fields marked "main" are
 // touched on the main thread only.
@@ -17,12 +18,14 @@ struct EspeakEngine::Core {
     std::unique_ptr<AudioDestination> audio;   // shares the connection
     std::atomic<int> rate{175};
     std::atomic<int> pitch{50};
+    std::atomic<unsigned> voiceSerial{0};   // moves on with every change of rate or pitch
     std::atomic<unsigned> generation{0};  // a reset moves it on; older work is dropped
 
     std::mutex streamLock;
     AudioDestination::Stream *stream = nullptr;   // the one playing, under streamLock
 
     bool alive = true;                    // main
+    bool lost = false;                    // main: the last text ended for want of a server
     unsigned queued = 0;                  // main: texts of this generation not finished
     SinkList sinks;                      // main
     int volumeToken = 0;
@@ -47,11 +50,13 @@ void UtteranceStarted(const std::shared_ptr<EspeakEngine::Core> &core, unsigned 
     core->sinks.Started();
 }
 
-// Runs on the main thread: one queued text is done (played, or failed).
-void UtteranceEnded(const std::shared_ptr<EspeakEngine::Core> &core, unsigned generation)
+// Runs on the main thread: one queued text is done (played, or failed for
+// want of a sound server).
+void UtteranceEnded(const std::shared_ptr<EspeakEngine::Core> &core, unsigned generation, bool lost)
 {
     if (!core->alive || generation != core->generation.load())
         return;
+    core->lost = lost;
     if (core->queued > 0)
         --core->queued;
     if (core->queued == 0)
@@ -59,7 +64,9 @@ void UtteranceEnded(const std::shared_ptr<EspeakEngine::Core> &core, unsigned ge
 }
 
 // Runs on the worker thread: synthesises one text into a stream of its own.
-void Speak(const std::shared_ptr<EspeakEngine::Core> &core, unsigned generation, const std::string &utf8)
+// A change of speed or pitch while it plays throws away what was synthesised
+// ahead and goes on from the word being heard, in a new stream.
+void Speak(const std::shared_ptr<EspeakEngine::Core> &core, unsigned generation, const QString &text)
 {
     std::weak_ptr<EspeakEngine::Core> weak = core;
     auto startedOnce = std::make_shared<std::atomic<bool>>(false);
@@ -71,47 +78,62 @@ void Speak(const std::shared_ptr<EspeakEngine::Core> &core, unsigned generation,
                 UtteranceStarted(c, generation);
         });
     };
-    auto ended = [weak, generation, started] {
-        PostToMainThread([weak, generation] {
+    auto ended = [weak, generation](bool lost) {
+        PostToMainThread([weak, generation, lost] {
             if (auto c = weak.lock())
-                UtteranceEnded(c, generation);
+                UtteranceEnded(c, generation, lost);
         });
     };
-    if (generation != core->generation.load())
+    auto current = [&core, generation] { return generation == core->generation.load(); };
+    if (!current())
         return;   // reset before it began: nothing is heard, nothing is sent
 
     EspeakWorker &worker = EspeakWorker::Instance();
-    auto stream = core->audio->OpenStream(worker.SampleRate(), SpeechVolume(), {started, CurrentProbe()});
-    if (!stream) {
-        ended();
-        return;
+    qsizetype from = 0;   // where the synthesis under way began in the text
+    bool played = false;
+    for (;;) {
+        const unsigned serial = core->voiceSerial.load();
+        auto stream = core->audio->OpenStream(worker.SampleRate(), SpeechVolume(), {started, CurrentProbe()});
+        if (!stream)
+            break;
+        {
+            std::lock_guard l(core->streamLock);
+            if (!current())
+                return;
+            core->stream = stream.get();
+        }
+        std::vector<WordStart> words;
+        bool changed = false;
+        worker.Synthesize(
+            text.mid(from).toStdString(), core->voice, core->rate.load(), core->pitch.load(),
+            [&](const std::int16_t *samples, int count) {
+                if (!current())
+                    return false;
+                if (core->voiceSerial.load() != serial) {
+                    changed = true;
+                    return false;
+                }
+                return stream->Write(samples, std::size_t(count));
+            },
+            [&](std::int64_t sample, int character) { words.push_back({sample, from + character}); });
+        if (changed && current())
+            from = RestartPoint(text, from, words, stream->PlayedFrames());
+        else
+            played = current() && stream->Drain();
+        {
+            std::lock_guard l(core->streamLock);
+            core->stream = nullptr;
+        }
+        if (!changed || !current())
+            break;
+        stream->Cancel();
     }
-    {
-        std::lock_guard l(core->streamLock);
-        if (generation != core->generation.load())
-            return;
-        core->stream = stream.get();
-    }
-    bool wrote = false;
-    worker.Synthesize(utf8, core->voice, core->rate.load(), core->pitch.load(),
-                      [&](const std::int16_t *samples, int count) {
-                          if (generation != core->generation.load())
-                              return false;
-                          wrote = true;
-                          return stream->Write(samples, std::size_t(count));
-                      });
-    bool played = generation == core->generation.load() && stream->Drain();
-    {
-        std::lock_guard l(core->streamLock);
-        core->stream = nullptr;
-    }
-    if (generation != core->generation.load())
+    if (!current())
         return;   // the reset has sent AudioStop already
-    // A text without any sound (or a drained one whose start was not reported)
-    // still gives its start before its end, so a listener always sees the pair.
-    if (played || !wrote)
-        started();
-    ended();
+    // A text without any sound, or one whose sound failed, still gives its
+    // start before its end, so a listener always sees the pair.
+    started();
+    ended(!played);
 }
 
 } // namespace
@@ -174,11 +196,11 @@ EspeakEngine::~EspeakEngine()
 
 bool EspeakEngine::TextData(QByteArrayView text)
 {
-    const std::string utf8 = Win1251ToUnicode(WithoutNul(text)).toStdString();
+    const QString unicode = Win1251ToUnicode(WithoutNul(text));
     const unsigned generation = core_->generation.load();
     ++core_->queued;
     auto core = core_;
-    EspeakWorker::Instance().Post([core, generation, utf8] { Speak(core, generation, utf8); });
+    EspeakWorker::Instance().Post([core, generation, unicode] { Speak(core, generation, unicode); });
     return true;
 }
 
@@ -213,14 +235,23 @@ bool EspeakEngine::UnRegister(std::uint32_t key)
     return core_->sinks.UnRegister(key);
 }
 
+// A new value reaches the text being spoken as well: the worker sees the
+// serial move on at its next block.
 bool EspeakEngine::SpeedSet(std::uint8_t value)
 {
-    core_->rate.store(RateFor(value));
+    if (core_->rate.exchange(RateFor(value)) != RateFor(value))
+        core_->voiceSerial.fetch_add(1);
     return true;
 }
 
 bool EspeakEngine::PitchSet(std::uint8_t value)
 {
-    core_->pitch.store(PitchFor(value));
+    if (core_->pitch.exchange(PitchFor(value)) != PitchFor(value))
+        core_->voiceSerial.fetch_add(1);
     return true;
+}
+
+bool EspeakEngine::SoundServerLost() const
+{
+    return core_->lost;
 }

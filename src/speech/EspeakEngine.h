@@ -8,8 +8,10 @@
 class AudioDestination;
 
 // The embedded engine speaking one of its voices into the program's sound
-// output: each queued text becomes one stream; AudioStart comes when the
-// first stream starts playing and AudioStop when the last has drained.
+// output: each queued text is played in a stream of its own (a new one after
+// each change of speed or pitch while it plays); AudioStart comes when the
+// first text starts playing and AudioStop when the last has drained, or
+// failed for want of a sound server.
 class EspeakEngine : public ITTSCentral, public ITTSAttributes {
 public:
     // Null when the library is unusable or there is no sound output.
@@ -21,7 +23,9 @@ public:
     bool Register(ITTSNotifySink *sink, std::uint32_t *key) override;
     bool UnRegister(std::uint32_t key) override;
     ITTSAttributes *QueryAttributes() override { return this; }
+    bool SoundServerLost() const override;
 
+    // Also heard in the text being spoken, from the word being heard on.
     bool SpeedSet(std::uint8_t value) override;
     bool PitchSet(std::uint8_t value) override;
 
@@ -30,7 +34,8 @@ public:
     static int PitchFor(std::uint8_t value);
 
     // Called on the sound thread when an utterance's first samples reach the
-    // server; for measuring latency. Empty: nothing is called.
+    // server, and again when a change of speed or pitch has started it anew;
+    // for measuring latency. Empty: nothing is called.
     static void SetFirstWriteProbe(std::function<void()> probe);
 
     struct Core;

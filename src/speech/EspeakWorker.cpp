@@ -2,6 +2,7 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -12,12 +13,18 @@ namespace {
 
 // The block handler of the synthesis running on the worker thread.
 thread_local const std::function<bool(const std::int16_t *, int)> *CurrentChunk = nullptr;
+thread_local const std::function<void(std::int64_t, int)> *CurrentWord = nullptr;
 thread_local bool ChunkAborted = false;
 
-int SynthCallback(short *wav, int count, espeak_EVENT *)
+int SynthCallback(short *wav, int count, espeak_EVENT *events)
 {
     if (!CurrentChunk || ChunkAborted)
         return 1;
+    // The events of a block come with it: the words that begin in it, before
+    // its samples are handed on.
+    for (espeak_EVENT *e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e)
+        if (e->type == espeakEVENT_WORD && CurrentWord && *CurrentWord)
+            (*CurrentWord)(std::int64_t(e->sample), std::max(e->text_position - 1, 0));
     if (wav && count > 0 && !(*CurrentChunk)(wav, count)) {
         ChunkAborted = true;
         return 1;   // tells the library to stop at once
@@ -124,7 +131,26 @@ std::vector<EspeakWorker::Voice> EspeakWorker::Voices()
 }
 
 bool EspeakWorker::Synthesize(const std::string &utf8, const std::string &voice, int rate, int pitch,
-                              const std::function<bool(const std::int16_t *, int)> &chunk)
+                              const std::function<bool(const std::int16_t *, int)> &chunk,
+                              const std::function<void(std::int64_t, int)> &word)
+{
+    if (!UseVoice(voice))
+        return false;
+    espeak_SetParameter(espeakRATE, rate, 0);
+    espeak_SetParameter(espeakPITCH, pitch, 0);
+    CurrentChunk = &chunk;
+    CurrentWord = &word;
+    ChunkAborted = false;
+    const espeak_ERROR r = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
+                                        espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, nullptr);
+    if (r == EE_OK)
+        espeak_Synchronize();
+    CurrentChunk = nullptr;
+    CurrentWord = nullptr;
+    return r == EE_OK || ChunkAborted;
+}
+
+bool EspeakWorker::UseVoice(const std::string &voice)
 {
     if (!sampleRate_)
         return false;
@@ -133,14 +159,5 @@ bool EspeakWorker::Synthesize(const std::string &utf8, const std::string &voice,
             return false;
         d_->currentVoice = voice;
     }
-    espeak_SetParameter(espeakRATE, rate, 0);
-    espeak_SetParameter(espeakPITCH, pitch, 0);
-    CurrentChunk = &chunk;
-    ChunkAborted = false;
-    const espeak_ERROR r = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
-                                        espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, nullptr);
-    if (r == EE_OK)
-        espeak_Synchronize();
-    CurrentChunk = nullptr;
-    return r == EE_OK || ChunkAborted;
+    return true;
 }

@@ -28,9 +28,16 @@ public:
 
     // Only inside a job. Speaks `utf8` with the voice, rate (words per minute)
     // and pitch (0..100) given, handing each block of samples to `chunk`; stops
-    // early when `chunk` returns false. Returns false when synthesis failed.
+    // early when `chunk` returns false. Before the block a word begins in,
+    // `word` learns where: its first sample, counted from the start of this
+    // synthesis, and its first character, counted in code points from 0.
+    // Returns false when synthesis failed.
     bool Synthesize(const std::string &utf8, const std::string &voice, int rate, int pitch,
-                    const std::function<bool(const std::int16_t *, int)> &chunk);
+                    const std::function<bool(const std::int16_t *, int)> &chunk,
+                    const std::function<void(std::int64_t sample, int character)> &word = {});
+    // Only inside a job. Makes `voice` the one speaking; false when the
+    // library cannot load it.
+    bool UseVoice(const std::string &voice);
 
 private:
     EspeakWorker();

@@ -27,6 +27,9 @@ inline QByteArrayView WithoutNul(QByteArrayView text)
 struct TTSMODEINFO {
     QUuid gModeID;          // stable across runs for the same voice
     QString szModeName;     // shown in EngineList and in the status bar
+    // The engine and the voice's own name ("espeak-ng:ru", "speechd:flite/kal16"),
+    // what gModeID is made from; kept in the settings to find the voice again.
+    QString identity;
 };
 
 // Notifications of an engine. The return values are those the engine ignores
@@ -46,7 +49,8 @@ class ITTSAttributes {
 public:
     virtual ~ITTSAttributes() = default;
     // 0..255; 127/128 is the engine's normal speed or pitch, the ends its
-    // useful extremes. The next text spoken uses the new value.
+    // useful extremes. The next text spoken uses the new value; an engine may
+    // also apply it to the text it is speaking.
     virtual bool SpeedSet(std::uint8_t value) = 0;
     virtual bool PitchSet(std::uint8_t value) = 0;
 };
@@ -65,6 +69,11 @@ public:
     virtual bool UnRegister(std::uint32_t key) = 0;
     // The engine's attributes, owned by the engine; null if it has none.
     virtual ITTSAttributes *QueryAttributes() = 0;
+    // True when the last text ended because the sound server could not be
+    // reached (it went away while the text played, or was gone when it
+    // began): the AudioStop that came for it was early. False again once a
+    // text plays; every text tries to reach the server anew.
+    virtual bool SoundServerLost() const { return false; }
 };
 
 class ITTSEnum {

@@ -1,6 +1,7 @@
 #include "speech/SpeechdModes.h"
 #include "encodings/CodePages.h"
 #include "core/MainThread.h"
+#include "speech/ServiceScale.h"
 #include "speech/SinkList.h"
 #include "speech/SpeechVolume.h"
 
@@ -39,18 +40,28 @@ QString Text(const char *s)
     return s ? QString::fromUtf8(s) : QString();
 }
 
+// The service's own modules for the embedded engine's voices: the program
+// offers those voices itself, and the service lists each of them once per
+// variant, thousands in all.
+bool IsEmbeddedEnginesModule(const char *module)
+{
+    return qstricmp(module, "espeak-ng") == 0 || qstricmp(module, "espeak") == 0;
+}
+
 std::vector<SpeechdMode> ListModes()
 {
     std::vector<SpeechdMode> modes;
     char *error = nullptr;
-    // Only a service that already runs is used; the program does not start one.
-    SPDConnection *c = spd_open2("Ondravelix", "list", nullptr, SPD_MODE_SINGLE, nullptr, 0, &error);
+    // Started when it does not run yet, as every client of the service does;
+    // this runs on the listing thread, so the window does not wait for it.
+    SPDConnection *c = spd_open2("Ondravelix", "list", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
     free(error);
     if (!c)
         return modes;
+    std::set<QString> seen;
     if (char **modules = spd_list_modules(c)) {
         for (char **m = modules; *m; ++m) {
-            if (spd_set_output_module(c, *m) != 0)
+            if (IsEmbeddedEnginesModule(*m) || spd_set_output_module(c, *m) != 0)
                 continue;
             SPDVoice **voices = spd_list_synthesis_voices(c);
             for (SPDVoice **v = voices; v && *v; ++v) {
@@ -58,8 +69,10 @@ std::vector<SpeechdMode> ListModes()
                 mode.module = Text(*m);
                 mode.voice = Text((*v)->name);
                 mode.language = Text((*v)->language);
-                mode.info.gModeID = QUuid::createUuidV5(
-                    QUuid(), QStringLiteral("speechd:%1/%2").arg(mode.module, mode.voice));
+                mode.info.identity = SpeechdIdentity(mode.module, mode.voice);
+                if (mode.voice.isEmpty() || !seen.insert(mode.info.identity).second)
+                    continue;
+                mode.info.gModeID = QUuid::createUuidV5(QUuid(), mode.info.identity);
                 mode.info.szModeName = mode.language.isEmpty()
                     ? QStringLiteral("%1 — %2").arg(mode.module, mode.voice)
                     : QStringLiteral("%1 — %2 (%3)").arg(mode.module, mode.voice, mode.language);
@@ -114,22 +127,19 @@ void OnMessageEvent(std::size_t messageId, std::size_t clientId, SPDNotification
     });
 }
 
-// -100..100 around 0 for the service's rate and pitch: 127/128 give 0, each
-// half of 0..255 spreads linearly over its side.
-int ServiceScale(std::uint8_t v)
-{
-    if (v <= 127)
-        return -100 + 100 * v / 127;
-    return 100 * (v - 128) / 127;
-}
-
 class SpeechdEngine : public ITTSCentral, public ITTSAttributes {
 public:
     explicit SpeechdEngine(std::shared_ptr<SpeechdCore> core) : core_(std::move(core))
     {
+        // What the service uses unless told otherwise is the middle of each
+        // of the program's scales.
         SPDConnection *c = core_->conn;
-        volumeToken_ = AddSpeechVolumeListener([c](std::uint8_t v) { spd_set_volume(c, VolumeScale(v)); });
-        spd_set_volume(c, VolumeScale(SpeechVolume()));
+        defaultRate_ = spd_get_voice_rate(c);
+        defaultPitch_ = spd_get_voice_pitch(c);
+        const int volume = spd_get_volume(c);
+        volumeToken_ = AddSpeechVolumeListener(
+            [c, volume](std::uint8_t v) { spd_set_volume(c, ServiceScale(v, volume)); });
+        spd_set_volume(c, ServiceScale(SpeechVolume(), volume));
     }
 
     ~SpeechdEngine() override
@@ -143,9 +153,6 @@ public:
         spd_cancel(core_->conn);
         spd_close(core_->conn);
     }
-
-    // The program's volume over the service's whole range: 0 -> -100, 255 -> 100.
-    static int VolumeScale(std::uint8_t v) { return -100 + 200 * v / 255; }
 
     bool TextData(QByteArrayView text) override
     {
@@ -179,20 +186,28 @@ public:
     bool UnRegister(std::uint32_t key) override { return core_->sinks.UnRegister(key); }
     ITTSAttributes *QueryAttributes() override { return this; }
 
-    bool SpeedSet(std::uint8_t v) override { return spd_set_voice_rate(core_->conn, ServiceScale(v)) == 0; }
-    bool PitchSet(std::uint8_t v) override { return spd_set_voice_pitch(core_->conn, ServiceScale(v)) == 0; }
+    bool SpeedSet(std::uint8_t v) override
+    {
+        return spd_set_voice_rate(core_->conn, ServiceScale(v, defaultRate_)) == 0;
+    }
+    bool PitchSet(std::uint8_t v) override
+    {
+        return spd_set_voice_pitch(core_->conn, ServiceScale(v, defaultPitch_)) == 0;
+    }
 
 private:
     std::shared_ptr<SpeechdCore> core_;
     int volumeToken_ = 0;
+    int defaultRate_ = 0;
+    int defaultPitch_ = 0;
 };
 
 } // namespace
 
 void StartListingSpeechdModes()
 {
-    Listing &l = TheListing();
     {
+        Listing &l = TheListing();
         std::lock_guard g(l.lock);
         if (l.started)
             return;
@@ -212,8 +227,6 @@ void StartListingSpeechdModes()
             std::map<int, std::function<void()>> copy;
             {
                 std::lock_guard g(listed.lock);
-                if (listed.modes->empty())
-                    return;
                 copy = listed.listeners;
             }
             for (auto &[token, listener] : copy)
@@ -246,6 +259,20 @@ void RemoveSpeechdModesListener(int token)
     l.listeners.erase(token);
 }
 
+QString SpeechdIdentity(const QString &module, const QString &voice)
+{
+    return QStringLiteral("speechd:%1/%2").arg(module, voice);
+}
+
+bool SpeechdModeMayStillCome(const QString &identity)
+{
+    if (!identity.startsWith(QLatin1String("speechd:")))
+        return false;
+    Listing &l = TheListing();
+    std::lock_guard g(l.lock);
+    return !l.finished;
+}
+
 bool WaitForSpeechdModes(int timeoutMs)
 {
     Listing &l = TheListing();
@@ -256,7 +283,8 @@ bool WaitForSpeechdModes(int timeoutMs)
 std::unique_ptr<ITTSCentral> CreateSpeechdEngine(const SpeechdMode &mode)
 {
     char *error = nullptr;
-    SPDConnection *c = spd_open2("Ondravelix", "speech", nullptr, SPD_MODE_THREADED, nullptr, 0, &error);
+    // The service may have ended since the listing, once idle for a while.
+    SPDConnection *c = spd_open2("Ondravelix", "speech", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
     free(error);
     if (!c)
         return nullptr;

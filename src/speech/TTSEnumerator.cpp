@@ -26,7 +26,8 @@ std::vector<EspeakMode> EspeakModes()
     for (const auto &v : voices) {
         EspeakMode m;
         m.identifier = v.identifier;
-        m.info.gModeID = QUuid::createUuidV5(QUuid(), QByteArray("espeak-ng:") + v.identifier.c_str());
+        m.info.identity = QStringLiteral("espeak-ng:") + QString::fromStdString(v.identifier);
+        m.info.gModeID = QUuid::createUuidV5(QUuid(), m.info.identity);
         m.info.szModeName = QStringLiteral("eSpeak NG — %1").arg(QString::fromStdString(v.name));
         modes.push_back(std::move(m));
     }
@@ -79,4 +80,20 @@ private:
 std::unique_ptr<ITTSEnum> CreateModeEnumerator()
 {
     return std::make_unique<TTSEnumerator>();
+}
+
+std::string EmbeddedVoiceOfIdentity(const QString &identity)
+{
+    for (const EspeakMode &m : EspeakModes())
+        if (m.info.identity == identity)
+            return m.identifier;
+    return {};
+}
+
+std::string EmbeddedVoiceOfMode(int index)
+{
+    const std::vector<EspeakMode> modes = EspeakModes();
+    if (index < 0 || std::size_t(index) >= modes.size())
+        return {};
+    return modes[std::size_t(index)].identifier;
 }

@@ -5,6 +5,8 @@ target_sources(ondravelix_speech PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DictionaryRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EspeakEngine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EspeakWorker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RestartPoint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServiceScale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SinkList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeakString.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeechObjects.cpp

@@ -10,6 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -139,36 +140,61 @@ private slots:
         WriteSettingDword(QStringLiteral("KOI8Effect"), 2);
         FontDialog d(Koi8r);
         QCOMPARE(d.windowTitle(), QStringLiteral("Выбор шрифта."));
-        QCOMPARE(d.FaceBox()->itemText(0), QString());
-        QCOMPARE(d.FaceBox()->currentIndex(), -1);
-        QCOMPARE(d.CharSetBox()->currentText(), QStringLiteral("DEFAULT_CHARSET"));   // whatever is stored
+        // No face stored: the field names the family the default faces come to.
+        const QString family = QFontInfo(MakeDisplayFont(QString(), 10, 2, Koi8r)).family();
+        QVERIFY(!family.isEmpty());
+        QCOMPARE(d.FaceBox()->currentIndex(), 0);
+        QCOMPARE(d.FaceBox()->currentText(), family + QStringLiteral(" (по умолчанию)"));
+        QCOMPARE(d.CharSetBox()->currentText(), QStringLiteral("По умолчанию"));   // whatever is stored
         QCOMPARE(d.SizeBox()->currentText(), QStringLiteral("10"));
         QVERIFY(!d.BoldBox()->isChecked() && d.ItalicBox()->isChecked());
-        // The sample opens with the stored set: Windows-1251 reads the first line.
-        QCOMPARE(SampleLines(d).value(0), QStringLiteral("ANSI-1251 Пример"));
-        QCOMPARE(SampleLines(d).size(), 9);
+        // The sample shows the set the list shows.
+        QCOMPARE(SampleLines(d).value(0), QStringLiteral("KOI-8r: Пример текста"));
+        QCOMPARE(SampleLines(d).size(), 4);
     }
 
-    void sampleFollowsTheChosenSet_data()
+    void characterSetsHaveTheirNames()
     {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<int>("line");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("RUSSIAN_CHARSET") << 0 << 0 << QStringLiteral("ANSI-1251 Пример");
-        QTest::newRow("OEM_CHARSET") << 1 << 2 << QStringLiteral("OEM-866 Пример");
-        QTest::newRow("DEFAULT_CHARSET of KOI8-R") << 2 << 1 << QStringLiteral("KOI-8r Пример");
+        FontDialog d(Win1251);
+        QCOMPARE(d.CharSetBox()->count(), 3);
+        const QStringList names{"Кириллица", "OEM/DOS", "По умолчанию"};
+        const int sets[] = {204, 255, 1};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(d.CharSetBox()->itemText(i), names[i]);
+            QCOMPARE(d.CharSetBox()->itemData(i).toInt(), sets[i]);
+        }
     }
-    void sampleFollowsTheChosenSet()
+
+    // Russian text in the page's bytes reads as Russian with the page's own
+    // set, and as the page's document would look with any other.
+    void sampleShowsThePageInTheChosenSet_data()
     {
+        QTest::addColumn<Encoding>("page");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("russian");
+        QTest::newRow("Windows-1251, Кириллица") << Win1251 << 0 << true;
+        QTest::newRow("Windows-1251, OEM/DOS") << Win1251 << 1 << false;
+        QTest::newRow("DOS 866, OEM/DOS") << Dos866 << 1 << true;
+        QTest::newRow("DOS 866, Кириллица") << Dos866 << 0 << false;
+        QTest::newRow("KOI8-R, По умолчанию") << Koi8r << 2 << true;
+        QTest::newRow("KOI8-R, Кириллица") << Koi8r << 0 << false;
+    }
+    void sampleShowsThePageInTheChosenSet()
+    {
+        QFETCH(Encoding, page);
         QFETCH(int, index);
-        QFETCH(int, line);
-        QFETCH(QString, text);
-        FontDialog d(Koi8r);
+        QFETCH(bool, russian);
+        FontDialog d(page);
         d.CharSetBox()->setCurrentIndex(index);
         emit d.CharSetBox()->activated(index);
-        QCOMPARE(SampleLines(d).value(line), text);
-        if (index == 1)
-            QCOMPARE(SampleLines(d).value(3), QStringLiteral("┌────────────┐"));
+        const QStringList lines = SampleLines(d);
+        QCOMPARE(lines.value(1) == QStringLiteral("Съешь же ещё этих мягких французских булок."),
+                 russian);
+        QCOMPARE(lines.value(3).startsWith(QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя")), russian);
+        // A DOS page draws its frame with the DOS set.
+        QCOMPARE(lines.size(), page == Dos866 ? 10 : 4);
+        if (page == Dos866)
+            QCOMPARE(lines.value(4) == QStringLiteral("┌────────────┐"), russian);
     }
 
     void okStoresWhatTheControlsSay()

@@ -1,11 +1,13 @@
 #include "support/EditorFixture.h"
 
 #include "editor/DocumentFiles.h"
+#include "editor/RecentFiles.h"
 #include "encodings/CodePages.h"
 #include "editor/SetEncoding.h"
 #include "core/SettingsStore.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -281,10 +283,15 @@ private slots:
         QFETCH(QByteArray, onDisk);
         const QString path = Path(QStringLiteral("q.txt"));
         QVERIFY(WriteBytes(path, "abc"));
+        RecentFiles recent({});
+        f.files->SetRecentFiles(&recent);
         QVERIFY(f.files->LoadDocument(path, PlainText));
-        // The recent-file slot of this document, spelt in other letter case.
+        // The recent-file slot of this document, reached by another path; the
+        // name in other letter case is another file.
+        WriteSettingString(QStringLiteral("0F"), QString());
+        WriteSettingString(QStringLiteral("1F"), path.toUpper());
         WriteSettingString(QStringLiteral("2F"), QStringLiteral("/nothing"));
-        WriteSettingString(QStringLiteral("4F"), path.toUpper());
+        WriteSettingString(QStringLiteral("4F"), QFileInfo(path).path() + QStringLiteral("/./q.txt"));
         if (modify)
             TypeWin1251(QStringLiteral("Z"));
         QTextCursor c = f.Editor().TextCursor();
@@ -298,6 +305,8 @@ private slots:
         QCOMPARE(ReadBytes(path), onDisk);
         QCOMPARE(ReadSettingDword(QStringLiteral("4FC"), 99), 1u);
         QCOMPARE(ReadSettingDword(QStringLiteral("2FC"), 99), 99u);
+        QCOMPARE(ReadSettingDword(QStringLiteral("1FC"), 99), 99u);
+        f.files->SetRecentFiles(nullptr);
     }
 
     void unnamedDocumentSavesThroughTheDialog()

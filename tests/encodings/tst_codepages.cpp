@@ -1,4 +1,4 @@
-#include "IconvText.h"
+#include "support/IconvText.h"
 #include "encodings/CodePageNames.h"
 #include "encodings/CodePages.h"
 

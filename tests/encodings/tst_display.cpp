@@ -1,4 +1,4 @@
-#include "IconvText.h"
+#include "support/IconvText.h"
 #include "encodings/CodePageClipboard.h"
 #include "encodings/CodePages.h"
 

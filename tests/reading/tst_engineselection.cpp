@@ -8,6 +8,8 @@
 #include "speech/AudioDestination.h"
 #include "reading/EngineList.h"
 #include "reading/EngineSelection.h"
+#include "reading/StoredVoice.h"
+#include "reading/VoiceControls.h"
 #include "speech/SpeechObjects.h"
 #include "reading/TTSNotifySink.h"
 
@@ -19,6 +21,7 @@ class TestEngineSelection : public QObject {
     Q_OBJECT
 
     SpeechObjects speech_;
+    VoiceControls voice_{speech_};
     TestUiHost host_;
     std::unique_ptr<EngineSelection> engines_;
     std::unique_ptr<EngineList> engineList_;
@@ -38,8 +41,9 @@ private slots:
     {
         ResetTestHome();
         refused_.clear();
+        host_ = TestUiHost();
         engines_ = std::make_unique<EngineSelection>(
-            speech_, [] { return std::make_unique<CountingSink>(); },
+            speech_, voice_, host_, [] { return std::make_unique<CountingSink>(); },
             [this] {
                 auto e = std::make_unique<RecordingEnum>(names_);
                 e->refused = refused_;
@@ -94,6 +98,40 @@ private slots:
         QCOMPARE(speech_.EngineAttributes, Engine()->QueryAttributes());
     }
 
+    // The stored voice is found by its identity wherever it is now listed;
+    // when it is gone, the first (the default) mode speaks and the status bar
+    // says so. "TTSEngine" follows what is shown.
+    void setUpFindsTheStoredVoice_data()
+    {
+        QTest::addColumn<QString>("voice");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("in its place") << "test:Второй" << 1 << 1 << QString();
+        QTest::newRow("moved") << "test:Третий" << 0 << 2 << QString();
+        QTest::newRow("gone") << "test:Четвёртый" << 2 << 0 << StoredVoice::MissingText("test:Четвёртый");
+    }
+    void setUpFindsTheStoredVoice()
+    {
+        QFETCH(QString, voice);
+        QFETCH(int, stored);
+        QFETCH(int, shown);
+        QFETCH(QString, status);
+        WriteSettingString(QStringLiteral("TTSVoice"), voice);
+        WriteSettingDword(QStringLiteral("TTSEngine"), std::uint32_t(stored));
+        QVERIFY(SetUpSpeech());
+        QVERIFY(!engines_->AwaitingStoredVoice());
+        QCOMPARE(list_->currentIndex(), shown);
+        QCOMPARE(modes_->selectedNames, QStringList{names_[shown]});
+        QCOMPARE(ReadSettingDword(QStringLiteral("TTSEngine"), 99), std::uint32_t(shown));
+        QCOMPARE(StoredVoice::Identity(), voice);
+        QCOMPARE(host_.Activity(), status);
+        // Nothing was waited for: what waits for the voice runs at once.
+        bool ran = false;
+        engines_->WhenStoredVoiceSettled([&] { ran = true; });
+        QVERIFY(ran);
+    }
+
     void setUpFails_data()
     {
         QTest::addColumn<bool>("noModes");
@@ -124,6 +162,7 @@ private slots:
         list_->setCurrentIndex(2);
         EngineListSelEndOk();
         QCOMPARE(ReadSettingDword(QStringLiteral("TTSEngine"), 99), 2u);
+        QCOMPARE(StoredVoice::Identity(), QStringLiteral("test:Третий"));
         QVERIFY(Engine() && Engine() != before);
         QCOMPARE(speech_.SelectedMode->szModeName, QStringLiteral("Третий"));
         QCOMPARE(Engine()->sinks.size(), std::size_t(1));
@@ -146,6 +185,7 @@ private slots:
         QCOMPARE(speech_.SelectedMode->szModeName, QStringLiteral("Первый"));
         QCOMPARE(list_->currentIndex(), 0);
         QCOMPARE(ReadSettingDword(QStringLiteral("TTSEngine"), 99), 0u);
+        QCOMPARE(StoredVoice::Identity(), QStringLiteral("test:Первый"));
         QVERIFY(speech_.ModeEnumerator);
         // A later choice still works.
         list_->setCurrentIndex(2);

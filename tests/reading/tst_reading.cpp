@@ -305,9 +305,10 @@ private slots:
     void clipboardReading()
     {
         Load(QStringLiteral("Документ."));
-        QApplication::clipboard()->setText(QStringLiteral("Привет ✓ мир. Второе."));
+        // What Windows-1251 lacks is no "?", which would end a sentence.
+        QApplication::clipboard()->setText(QStringLiteral("Привет ✓ ми\u0301р. Второе."));
         fx_.reading->ReadClipboard();
-        QCOMPARE(Heard(), QList<QByteArray>{Cp("Привет ? мир. Второе.")});
+        QCOMPARE(Heard(), QList<QByteArray>{Cp("Привет   мир. Второе.")});
         QVERIFY(AppState.Speaking);
         QVERIFY(AppState.ReadingClipboard);
         QVERIFY(!Editor().IsReadOnly());
@@ -360,14 +361,15 @@ private slots:
         Editor().SetRich(true);
         auto *doc = new QTextDocument;
         doc->setHtml(QStringLiteral("<p>Первый абзац, <b>довольно</b> длинный.</p>"
-                                    "<p>Второй абзац тоже.</p>"));
+                                    "<p>Второй абза\u0301ц тоже, café.</p>"));
         Editor().SetRichDocument(doc);
         fx_.reading->StartReading();
         QCOMPARE(Heard(), QList<QByteArray>{Cp("Первый абзац, довольно длинный.")});
         QCOMPARE(Highlight(), qMakePair(0, 31));
         engine_->TriggerAudioStart();
         engine_->TriggerAudioStop();
-        QCOMPARE(Heard().value(1), Cp("\r\nВторой абзац тоже."));
+        // The stress mark is not heard, é is heard as e, neither as "?".
+        QCOMPARE(Heard().value(1), Cp("\r\nВторой абзац тоже, cafe."));
         QCOMPARE(Caret(), 32);
         engine_->TriggerAudioStart();
         engine_->TriggerAudioStop();

@@ -40,6 +40,7 @@ private slots:
     void init();
     void cleanup();
     void recordsUntilStopped();
+    void aRelativeFileGoesBesideTheDocument();
     void fileCannotBeCreated();
     void failedRecorderIsBuiltAgain();
     void exitDuringRecording();
@@ -50,6 +51,7 @@ private slots:
 private:
     ReadingFixture fx_;
     QString dir_;
+    const QString startedIn_ = QDir::currentPath();
 };
 
 void TestRecordingControl::init()
@@ -68,6 +70,9 @@ void TestRecordingControl::init()
 void TestRecordingControl::cleanup()
 {
     fx_.TearDown();
+    // The fixture's document and the process's folder outlive the case.
+    fx_.document.SetCurrentFile(NonameFile);
+    QDir::setCurrent(startedIn_);
 }
 
 void TestRecordingControl::recordsUntilStopped()
@@ -91,10 +96,11 @@ void TestRecordingControl::recordsUntilStopped()
     fx_.recording->StopRecording();
     QVERIFY(!AppState.Recording);
     QVERIFY(!recorder->Opened);
-    // The progress the last blocks posted comes first; the part ends empty.
-    QTRY_COMPARE(fx_.host.Activity(), QString());
+    // The progress the last blocks posted comes first; the part ends naming the file.
+    const QString written = QStringLiteral(" Записан файл: ") + AppState.Mp3File;
+    QTRY_COMPARE(fx_.host.Activity(), written);
     QTest::qWait(100);
-    QCOMPARE(fx_.host.Activity(), QString());
+    QCOMPARE(fx_.host.Activity(), written);
 
     const DecodedPcm d = DecodeMp3(AppState.Mp3File, dir_ + QStringLiteral("/rec.wav"));
     QVERIFY2(d.ok, qPrintable(d.error));
@@ -102,6 +108,25 @@ void TestRecordingControl::recordsUntilStopped()
     QCOMPARE(d.rate, 44100);
     QVERIFY2(d.frames() > 44100, qPrintable(QString::number(d.frames())));
     QVERIFY(d.Rms() > 1000);
+}
+
+// A relative "Mp3File" lands beside the document, not where the program was
+// started, and part 6 says where.
+void TestRecordingControl::aRelativeFileGoesBesideTheDocument()
+{
+    const QString elsewhere = TestHome() + QStringLiteral("/started-here");
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QDir::setCurrent(elsewhere));
+    fx_.document.SetCurrentFile(dir_ + QStringLiteral("/book.txt"));
+    AppState.Mp3File = QStringLiteral("recordings/../beside.mp3");
+    fx_.recording->StartRecording();
+    QVERIFY(AppState.Recording);
+    QTRY_VERIFY(fx_.recording->Recorder()->DoneCount > 1);
+    fx_.recording->StopRecording();
+    const QString file = dir_ + QStringLiteral("/beside.mp3");
+    QTRY_COMPARE(fx_.host.Activity(), QStringLiteral(" Записан файл: ") + file);
+    QVERIFY(QFile::exists(file));
+    QVERIFY(!QFile::exists(elsewhere + QStringLiteral("/beside.mp3")));
 }
 
 // Said at once in part 6, and nothing runs that records nothing.

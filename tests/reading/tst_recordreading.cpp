@@ -14,6 +14,7 @@
 
 #include "support/Mp3Probe.h"
 #include "support/ReadingFixture.h"
+#include "support/SoundServer.h"
 #include "support/TestHome.h"
 
 #include <QComboBox>
@@ -28,6 +29,8 @@ private slots:
     void cleanup();
     void recordsTheReadingToItsEnd();
     void automaticStopEndsTheReading();
+    void serverRestartedBeforeARecording();
+    void serverKilledDuringARecording();
 
 private:
     ReadingFixture fx_;
@@ -54,6 +57,9 @@ void TestRecordReading::init()
 void TestRecordReading::cleanup()
 {
     fx_.TearDown();
+    // What a case left queued (the time limit posts its stop for every block
+    // until the capture ends) must not stop the next case's reading.
+    QCoreApplication::processEvents();
 }
 
 void TestRecordReading::recordsTheReadingToItsEnd()
@@ -81,7 +87,7 @@ void TestRecordReading::recordsTheReadingToItsEnd()
     sampler.stop();
     QVERIFY(!AppState.Speaking);
     QVERIFY(!fx_.recording->Recorder()->Opened);
-    QTRY_COMPARE(fx_.host.Activity(), QString());
+    QTRY_COMPARE(fx_.host.Activity(), QStringLiteral(" Записан файл: ") + AppState.Mp3File);
     QVERIFY(seen.size() >= 3);
     for (const QString &text : seen)
         QVERIFY2(text.startsWith(QStringLiteral(" Идет запись: ")), qPrintable(text));
@@ -119,11 +125,80 @@ void TestRecordReading::automaticStopEndsTheReading()
     QVERIFY(AppState.Speaking);
     QVERIFY(QTest::qWaitFor([] { return !AppState.Recording; }, 5000));
     QVERIFY(!AppState.Speaking);
-    QTRY_COMPARE(fx_.host.Activity(), QString());
+    QTRY_COMPARE(fx_.host.Activity(), QStringLiteral(" Записан файл: ") + AppState.Mp3File);
     const DecodedPcm d = DecodeMp3(AppState.Mp3File, dir_ + QStringLiteral("/reading.wav"));
     QVERIFY2(d.ok, qPrintable(d.error));
     // One block of 16 KB is under 0.2 s of mono; the stop itself takes a little.
     QVERIFY2(d.frames() < 44100, qPrintable(QString::number(d.frames())));
+}
+
+namespace {
+
+const QString ThreeSentences = QStringLiteral(
+    "Первое предложение этого текста. Второе предложение чуть длиннее первого. "
+    "И третье, последнее предложение.");
+
+// Records the document's reading to its end; the seconds of sound the file holds.
+double RecordWholeReading(RecordingControl &recording, const QString &wav)
+{
+    recording.StartRecording();
+    if (!AppState.Recording || !AppState.Speaking)
+        return -1;
+    if (!QTest::qWaitFor([] { return !AppState.Recording; }, 30000))
+        return -2;
+    const DecodedPcm d = DecodeMp3(AppState.Mp3File, wav);
+    return d.ok ? LoudSeconds(d) : -3;
+}
+
+} // namespace
+
+// The server killed and started again while nothing plays: the next
+// recording holds the reading, as it would have before.
+void TestRecordReading::serverRestartedBeforeARecording()
+{
+    fx_.editor->SetPlainBytes(UnicodeToWin1251(ThreeSentences), Win1251);
+    QVERIFY(KillSoundServer());
+    QVERIFY(StartSoundServer());
+    const double loud = RecordWholeReading(*fx_.recording, dir_ + QStringLiteral("/reading.wav"));
+    qInfo("%.2f s of sound recorded after the restart", loud);
+    QVERIFY2(loud > 1.0, qPrintable(QString::number(loud)));
+    QVERIFY(!AppState.Speaking);
+    QTRY_COMPARE(fx_.host.Activity(), QString());
+}
+
+// The server killed while a reading is recorded: reading and recording end,
+// the file is finished and part 6 says why; once the server is back a new
+// recording holds sound again.
+void TestRecordReading::serverKilledDuringARecording()
+{
+    QString text;
+    for (int i = 0; i < 20; ++i)
+        text += QStringLiteral("Это длинный текст, который читается долго и нигде не кончается. ");
+    fx_.editor->SetPlainBytes(UnicodeToWin1251(text), Win1251);
+    fx_.recording->StartRecording();
+    QVERIFY(AppState.Recording);
+    QTRY_VERIFY(fx_.recording->Recorder()->DoneCount > 3);
+    QVERIFY(KillSoundServer());
+    QTRY_VERIFY_WITH_TIMEOUT(!AppState.Recording, 5000);
+    QVERIFY(!AppState.Speaking);
+    QVERIFY(!fx_.recording->Recorder()->Opened);
+    QTRY_COMPARE(fx_.host.Activity(), QStringLiteral(" Запись прервана: звуковой сервер недоступен"));
+    const DecodedPcm cut = DecodeMp3(AppState.Mp3File, dir_ + QStringLiteral("/cut.wav"));
+    QVERIFY2(cut.ok, qPrintable(cut.error));
+    QVERIFY(LoudSeconds(cut) > 0.2);
+
+    // While the server is away a recording does not start, and says why.
+    fx_.recording->StartRecording();
+    QVERIFY(!AppState.Recording);
+    QVERIFY(!AppState.Speaking);
+    QCOMPARE(fx_.host.Activity(), QStringLiteral(" Запись невозможна: Не могу открыть входное устройство для "
+                                           "записи: Звуковой сервер недоступен."));
+
+    QVERIFY(StartSoundServer());
+    fx_.editor->SetPlainBytes(UnicodeToWin1251(ThreeSentences), Win1251);
+    const double loud = RecordWholeReading(*fx_.recording, dir_ + QStringLiteral("/again.wav"));
+    QVERIFY2(loud > 1.0, qPrintable(QString::number(loud)));
+    QTRY_COMPARE(fx_.host.Activity(), QString());
 }
 
 QTEST_MAIN(TestRecordReading)

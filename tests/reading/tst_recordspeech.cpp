@@ -99,7 +99,7 @@ void TestRecordSpeech::recordsWhatIsSpoken()
     QTest::qWait(300);
     fx_.recording->StopRecording();
     const double seconds = wall.elapsed() / 1000.0;
-    QTRY_COMPARE(fx_.host.Activity(), QString());
+    QTRY_COMPARE(fx_.host.Activity(), QStringLiteral(" Записан файл: ") + AppState.Mp3File);
 
     QFile f(AppState.Mp3File);
     QVERIFY(f.open(QIODevice::ReadOnly));

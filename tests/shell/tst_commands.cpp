@@ -1,10 +1,13 @@
 #include "core/AppState.h"
 #include "core/MainThread.h"
 #include "core/SettingsStore.h"
+#include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
+#include "encodings/CodePages.h"
 #include "reading/VoiceControls.h"
 #include "shell/Accelerators.h"
 #include "shell/CommandTable.h"
+#include "shell/KeyPosition.h"
 #include "shell/MainWindowProc.h"
 #include "shell/MediaBar.h"
 #include "shell/MenuBuilder.h"
@@ -13,6 +16,7 @@
 #include "shell/SpeechControls.h"
 #include "shell/StatusBar.h"
 #include "shell/ToolBar.h"
+#include "support/Bytes.h"
 #include "support/TestHome.h"
 #include "support/TestWindow.h"
 
@@ -25,8 +29,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QtTest>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -81,17 +87,15 @@ private slots:
     void everyPlacedCommandHasAnAction()
     {
         QFETCH(int, number);
-        // Still to be built: find and replace, options, about, go to line,
-        // recoding, the recent files.
-        static const std::set<int> pending = {13, 14, 22, 25, 26, 63, 65, 66, 67,
-                                              900, 901, 902, 903, 904, 905, 906, 907, 908, 909};
+        // Still to be built: options.
+        static const std::set<int> pending = {22};
         if (pending.count(number))
             QEXPECT_FAIL("", "not built yet", Continue);
         QVERIFY(window->Dispatcher()->Handles(CommandOf(number)));
     }
 
-    // Within one menu no two items share a mnemonic, so Alt and a letter
-    // always mean one item.
+    // Within one menu no two items share a mnemonic's key, in the English or
+    // the Russian layout, so Alt and a key always mean one item.
     void mnemonicsAreUniqueInEachMenu()
     {
         QList<const QWidget *> menus{window->menuBar(), window->TrayMenu()};
@@ -104,16 +108,16 @@ private slots:
         for (QMenu *sub : window->ContextMenu()->findChildren<QMenu *>())
             menus << sub;
         for (const QWidget *menu : menus) {
-            std::map<QChar, QString> seen;
+            std::map<int, QString> seen;
             for (QAction *a : menu->actions()) {
                 const QString text = a->text();
                 const qsizetype amp = text.indexOf(QLatin1Char('&'));
                 if (a->isSeparator() || amp < 0 || amp + 1 >= text.size())
                     continue;
-                const QChar key = text.at(amp + 1).toLower();
+                const int key = KeyPositionOf(text.at(amp + 1));
                 // The context menu's "Остановить" and "Отменить" share their
                 // letter in the program's own texts; Alt+О goes to each in turn.
-                const bool known = menu == window->ContextMenu() && key == QChar(u'о');
+                const bool known = menu == window->ContextMenu() && key == KeyPositionOf(QChar(u'о'));
                 QVERIFY2(known || !seen.count(key),
                          qPrintable(QStringLiteral("%1 and %2").arg(seen[key], text)));
                 seen[key] = text;
@@ -126,7 +130,7 @@ private slots:
         std::set<int> numbers;
         for (const CommandInfo &c : CommandTable())
             QVERIFY2(numbers.insert(CommandNumber(c.command)).second, "a command twice");
-        QCOMPARE(int(numbers.size()), 55 + 10);   // 55 listed above, 900-909
+        QCOMPARE(int(numbers.size()), 60 + 10);   // 60 listed above, 900-909
         for (int n = 900; n <= 909; ++n)
             QVERIFY(numbers.count(n));
     }
@@ -141,6 +145,24 @@ private slots:
             }
     }
 
+    // The key a menu item shows reaches its command. The editor keeps Ctrl+A
+    // and Del for itself, and Esc is the escape key's own command.
+    void shownKeysReachTheirCommands()
+    {
+        const std::map<QString, int> elsewhere = {{"Ctrl+A", 0}, {"Del", 0}, {"Esc", 98}};
+        for (const CommandInfo &c : CommandTable()) {
+            const qsizetype tab = c.mainText.indexOf(QLatin1Char('\t'));
+            if (tab < 0)
+                continue;
+            const QString shown = c.mainText.mid(tab + 1).trimmed();
+            const QKeySequence keys = QKeySequence::fromString(shown, QKeySequence::PortableText);
+            QVERIFY2(keys.count() == 1, qPrintable(c.mainText));
+            const auto known = elsewhere.find(shown);
+            const int expected = known != elsewhere.end() ? known->second : CommandNumber(c.command);
+            QVERIFY2(CommandNumber(AcceleratorCommand(keys[0])) == expected, qPrintable(c.mainText));
+        }
+    }
+
     void keysMatchByPositionAndModifiers_data()
     {
         QTest::addColumn<int>("key");
@@ -153,6 +175,12 @@ private slots:
         QTest::newRow("Delete alone") << int(Qt::Key_Delete) << N << 0;
         QTest::newRow("Ctrl+Ч on a Russian layout") << 0x0427 << C << 1;
         QTest::newRow("Ctrl+Ы on a Russian layout") << 0x042B << C << 9;
+        // Replace has the key its menu item shows and the function key too.
+        QTest::newRow("Ctrl+R") << int(Qt::Key_R) << C << 14;
+        QTest::newRow("Ctrl+К on a Russian layout") << 0x041A << C << 14;
+        QTest::newRow("Ctrl+F7") << int(Qt::Key_F7) << C << 14;
+        QTest::newRow("F7 is find") << int(Qt::Key_F7) << N << 13;
+        QTest::newRow("Ctrl+Shift+R") << int(Qt::Key_R) << (C | S) << 0;
     }
     void keysMatchByPositionAndModifiers()
     {
@@ -220,16 +248,18 @@ private slots:
         QCOMPARE(Texts(window->menuBar()),
                  QStringList({"[&Файл]", "[&Правка]", "[Вы&равнивание]", "[&Вид]", "[&Синтезатор]", "[П&оиск]", "[&?]"}));
         QStringList file = Texts(MainMenuPopup(window->menuBar(), 0));
-        QCOMPARE(file.size(), 19);
-        QCOMPARE(file.mid(0, 7), QStringList({"&Новый\tCtrl+N", "&Открыть...\tCtrl+O", "&Редактировать словарь", "—",
-                                              "&Сохранить\tCtrl+S", "Сохранить &как...\tShift+F2", "—"}));
-        QCOMPARE(file.mid(17), QStringList({"—", "В&ыход\tEsc"}));
+        QCOMPARE(file.size(), 20);
+        QCOMPARE(file.mid(0, 8), QStringList({"&Новый\tCtrl+N", "&Открыть...\tCtrl+O", "&Редактировать словарь", "—",
+                                              "&Сохранить\tCtrl+S", "Сохранить &как...\tShift+F2",
+                                              "Сохранить &в MP3...", "—"}));
+        QCOMPARE(file.mid(18), QStringList({"—", "В&ыход\tEsc"}));
         QCOMPARE(Texts(MainMenuPopup(window->menuBar(), 1)),
                  QStringList({"&Отменить\tCtrl+Z", "—", "&Вырезать\tCtrl+X", "&Копировать\tCtrl+C", "Вст&авить \tCtrl+V",
                               "&Удалить  \tDel", "—", "В&ыделить все\tCtrl+A", "П&еренос по словам", "—",
                               "&Настройки..."}));
         QCOMPARE(Texts(MainMenuPopup(window->menuBar(), 3)),
-                 QStringList({"Панель инструментов", "Панель регуляторов", "Строка состояния", "—", "Цвет фона",
+                 QStringList({"Панель инструментов", "Панель регуляторов", "Строка состояния",
+                              "Настроить панель инструментов...", "—", "Цвет фона",
                               "Цвет текста", "Цвет читаемого текста", "[Шрифт]", "—", "[Кодировка]",
                               "[Перекодировать в ...]"}));
         QCOMPARE(Texts(MainMenuPopup(window->menuBar(), 4)), QStringList({"&Читать текст файла", "Читать &буфер обмена",
@@ -237,10 +267,16 @@ private slots:
         QCOMPARE(Texts(MainMenuPopup(window->menuBar(), 5)), QStringList({"&Найти...\tCtrl+F", "Н&айти далее\tF3", "&Заменить\tCtrl+R",
                                                         "&Перейти на строку...\tAlt+F8"}));
         QCOMPARE(Texts(MainMenuPopup(window->menuBar(), 6)), QStringList({"&Справка\tF1", "&О программе..."}));
-        // 64 shows twice: as the text colour and as the first recoding target.
-        const QList<QAction *> recode = FindCommandActions(window->menuBar(), CommandOf(64));
-        QCOMPARE(recode.size(), 2);
-        QCOMPARE(recode[1]->text(), QStringLiteral("Windows-1251"));
+        QMenu *view = MainMenuPopup(window->menuBar(), 3);
+        const QList<QAction *> viewItems = view->actions();
+        QCOMPARE(Texts(viewItems[10]->menu()),
+                 QStringList({"&Windows-1251\tCtrl+W", "&DOS (OEM-866)\tCtrl+D", "&KOI-8r\tCtrl+K", "&UTF-8"}));
+        QCOMPARE(Texts(viewItems[11]->menu()),
+                 QStringList({"Windows-1251", "DOS (OEM-866)", "KOI-8r", "UTF-8", "Транслит"}));
+        // "Цвет текста" is 64 alone; the recoding items have numbers of their own.
+        QCOMPARE(FindCommandActions(window->menuBar(), CommandOf(64)).size(), 1);
+        for (int n : {69, 65, 66, 70, 67})
+            QCOMPARE(FindCommandActions(viewItems[11]->menu(), CommandOf(n)).size(), 1);
         for (int n = 900; n <= 909; ++n)
             QVERIFY(!First(window->menuBar(), n)->isVisible());
         for (int n : {59, 60, 61})
@@ -257,6 +293,12 @@ private slots:
                               "&Отменить\tCtrl+Z", "—", "&Вырезать\tCtrl+X", "&Копировать\tCtrl+C",
                               "Вст&авить \tCtrl+V", "&Удалить  \tDel", "—", "В&ыделить все\tCtrl+A",
                               "П&еренос по словам", "—", "&Настройки..."}));
+        const QList<QAction *> items = window->ContextMenu()->actions();
+        QCOMPARE(Texts(items[3]->menu()),
+                 QStringList({"&Windows-1251\tCtrl+W", "&DOS (OEM-866)\tCtrl+D", "&KOI-8r\tCtrl+K", "&UTF-8"}));
+        QCOMPARE(Texts(items[4]->menu()),
+                 QStringList({"Windows-1251", "DOS (OEM-866)", "KOI-8r", "UTF-8", "Транслит"}));
+        QVERIFY(!First(window->ContextMenu(), 64));
         QCOMPARE(Texts(window->TrayMenu()), QStringList({"Показать окно", "—", "Читать буфер обмена",
                                                          "Читать текст файла", "Остановить чтение", "—", "Выход"}));
     }
@@ -313,25 +355,89 @@ private slots:
         QVERIFY(First(file, 9)->isEnabled());
     }
 
-    void encodingCheckMarkWaitsForTheFirstMenus()
+    // The marks of 19-21 in "&Вид" > "Кодировка" and in the context menu,
+    // and the code-page part, follow the keys without any menu opened.
+    void codePageMarksFollowTheKeys_data()
     {
-        window->Document().SetCurrentEncoding(Win1251);
-        UpdateMenuStates(*window, MainMenuPopup(window->menuBar(), 0));
-        window->Document().SetCurrentEncoding(Koi8r);
-        // Opening "&Вид" does not bring it up to date; "&Файл" does.
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D) << 20 << QStringLiteral(" OEM-866");
+        QTest::newRow("Ctrl+K") << int(Qt::Key_K) << 21 << QStringLiteral(" KOI-8r");
+    }
+    void codePageMarksFollowTheKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, command);
+        QFETCH(QString, label);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        editor->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget() && editor->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(First(window->menuBar(), 19)->isChecked());
-        UpdateMenuStates(*window, MainMenuPopup(window->menuBar(), 0));
-        QVERIFY(First(window->menuBar(), 21)->isChecked());
-        QVERIFY(!First(window->menuBar(), 19)->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+        for (const QWidget *root : {static_cast<const QWidget *>(window->menuBar()),
+                                    static_cast<const QWidget *>(window->ContextMenu())})
+            for (int n = 19; n <= 21; ++n)
+                QCOMPARE(First(root, n)->isChecked(), n == command);
+        QCOMPARE(window->StatusPartText(StatusPart::CodePage), label);
+    }
+
+    // A rich document gets no display font, and still its code page shows.
+    void aRichDocumentShowsItsOwnCodePage()
+    {
+        const QString dir = TestHome();
+        const QString plain = dir + QStringLiteral("/koi.txt"), rich = dir + QStringLiteral("/doc.rtf");
+        // A KOI8-R text; then an RTF in Windows-1251.
+        WriteBytes(plain, FromWin1251(UnicodeToWin1251(u"Съешь же ещё этих мягких французских булок, да выпей чаю. Привет!\r\n"), Koi8r));
+        WriteBytes(rich, "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}");
+        QVERIFY(window->Files()->LoadDocument(plain, 1));
+        QCOMPARE(window->StatusPartText(StatusPart::CodePage), QStringLiteral(" KOI-8r"));
+        QVERIFY(window->Files()->LoadDocument(rich, 2));
+        QCOMPARE(window->Document().CurrentEncoding(), Win1251);
+        QCOMPARE(window->StatusPartText(StatusPart::CodePage), QStringLiteral(" ANSI-1251"));
+        QVERIFY(First(window->menuBar(), 19)->isChecked());
+        QVERIFY(!First(window->menuBar(), 21)->isChecked());
+        Send(Command::CodePageDos866);
+        QCOMPARE(window->StatusPartText(StatusPart::CodePage), QStringLiteral(" OEM-866"));
+        QVERIFY(First(window->ContextMenu(), 20)->isChecked());
     }
 
     void choosingACheckedItemLeavesItsMarkToTheProgram()
     {
         window->Document().SetCurrentEncoding(Win1251);
-        UpdateMenuStates(*window, nullptr);
-        First(window->menuBar(), 20)->trigger();
-        QVERIFY(!First(window->menuBar(), 20)->isChecked());
+        // A click on the checked item would take its mark away; the program keeps it.
+        First(window->menuBar(), 19)->trigger();
         QVERIFY(First(window->menuBar(), 19)->isChecked());
+        First(window->menuBar(), 20)->trigger();
+        QVERIFY(First(window->menuBar(), 20)->isChecked());
+        QVERIFY(!First(window->menuBar(), 19)->isChecked());
+    }
+
+    // A plain click on "Начать запись" records nothing: its tip and its hint
+    // in the status bar say that Ctrl must be held.
+    void recordingTellsThatCtrlIsWanted()
+    {
+        const QString hint = QStringLiteral("Удерживайте Ctrl, чтобы начать запись");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QAction *item = First(window->menuBar(), 35);
+        QCOMPARE(item->statusTip(), hint);
+        QMenu *synthesizer = MainMenuPopup(window->menuBar(), 4);
+        window->menuBar()->setActiveAction(synthesizer->menuAction());
+        QTRY_VERIFY(synthesizer->isVisible());
+        synthesizer->setActiveAction(item);
+        QCOMPARE(window->statusBar()->currentMessage(), hint);
+        synthesizer->close();
+        window->statusBar()->clearMessage();
+
+        QAction *button = window->ToolBarWindow()->ButtonAction(Command::StartRecording);
+        QCOMPARE(button->toolTip(), QStringLiteral("Начать запись\n") + hint);
+        QWidget *buttonWidget = window->ToolBarWindow()->widgetForAction(button);
+        QTest::mouseMove(buttonWidget);
+        QTRY_COMPARE(window->statusBar()->currentMessage(), hint);
+        // Other commands have no hint.
+        QCOMPARE(First(window->menuBar(), 16)->statusTip(), QString());
     }
 
     void barCommandsToggleAndStore_data()
@@ -373,6 +479,34 @@ private slots:
         Send(CommandOf(60));
         QVERIFY(!window->MediaBarHost()->isVisible());
         QTRY_COMPARE(editor->width(), window->width());
+    }
+
+    // "О программе..." comes up modal over the window; Esc closes it.
+    void aboutBoxIsModalOverTheWindow()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        struct Seen {
+            QString title;
+            QWidget *parent = nullptr;
+            bool modal = false;
+        };
+        // Shared, so that a box that never came leaves nothing dangling.
+        auto seen = std::make_shared<Seen>();
+        QTimer::singleShot(0, this, [seen] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            QWidget *box = QApplication::activeModalWidget();
+            seen->title = box->windowTitle();
+            seen->parent = box->parentWidget();
+            seen->modal = box->isModal() && box->isVisible();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        Send(Command::About);
+        QCOMPARE(seen->title, QStringLiteral("О программе..."));
+        QCOMPARE(seen->parent, window);
+        QVERIFY(seen->modal);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(window->isVisible());
     }
 
     void escapeClosesOnlyWithEscapeExit()

@@ -1,4 +1,6 @@
 #include "core/AppState.h"
+#include "core/MainThread.h"
+#include "editor/EditorControl.h"
 #include "encodings/CodePages.h"
 #include "reading/InterfaceSpeech.h"
 #include "shell/StatusParts.h"
@@ -90,6 +92,66 @@ private slots:
         AppState.OverwriteMode = true;
         UpdateInsertPart(*window);
         QCOMPARE(engine->texts, QList<QByteArray>({W(" Замена")}));
+        QCOMPARE(engine->resets, 1);
+    }
+
+    void typedWordsAreSpokenAsTheyEnd_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<QByteArray>>("spoken");
+        QTest::newRow("Windows-1251") << 0 << QStringLiteral("слово. ") << QList<QByteArray>{W(" слово")};
+        QTest::newRow("KOI8-R, heard as Windows-1251") << 2 << QStringLiteral("слово!") << QList<QByteArray>{W(" слово")};
+        QTest::newRow("DOS 866, the last word waits")
+            << 1 << QStringLiteral("мама мыла") << QList<QByteArray>{W(" мама")};
+        QTest::newRow("a tab drops the word") << 0 << QStringLiteral("слово\t?") << QList<QByteArray>{};
+    }
+    void typedWordsAreSpokenAsTheyEnd()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, typed);
+        QFETCH(QList<QByteArray>, spoken);
+        Send(CommandOf(19 + page));
+        AppState.SpeakText = true;
+        window->Editor()->TypeText(typed);
+        QCOMPARE(engine->texts, spoken);
+        QCOMPARE(engine->resets, int(spoken.size()));   // each cuts off what was said before
+    }
+
+    void enterEndsATypedWord()
+    {
+        AppState.SpeakText = true;
+        EditorControl *editor = window->Editor();
+        editor->TypeText(QStringLiteral("слово"));
+        QTest::keyClick(editor->View(), Qt::Key_Return);
+        QCOMPARE(engine->texts, QList<QByteArray>({W(" слово")}));
+        QCOMPARE(editor->Document()->blockCount(), 2);
+    }
+
+    void typingIsNotCollectedDuringAReading()
+    {
+        AppState.SpeakText = true;
+        AppState.Speaking = true;
+        window->Editor()->TypeText(QStringLiteral("сло"));
+        AppState.Speaking = false;
+        window->Editor()->TypeText(QStringLiteral("во."));
+        QCOMPARE(engine->texts, QList<QByteArray>({W(" во")}));
+        AppState.SpeakText = false;
+        window->Editor()->TypeText(QStringLiteral(" дом "));
+        QCOMPARE(engine->texts.size(), 1);
+    }
+
+    void theCodePageIsNamedWhenItsFontApplies()
+    {
+        Send(Command::CodePageDos866);
+        QVERIFY(engine->texts.isEmpty());   // only with "SpeakText"
+        AppState.SpeakText = true;
+        Send(Command::CodePageKoi8r);
+        QCOMPARE(engine->texts, QList<QByteArray>({W("Кодировка koi8")}));
+        QCOMPARE(engine->resets, 1);
+        AppState.Speaking = true;
+        Send(Command::CodePageWin1251);
+        QCOMPARE(engine->texts.size(), 1);
         QCOMPARE(engine->resets, 1);
     }
 

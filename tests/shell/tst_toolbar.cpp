@@ -70,10 +70,10 @@ private slots:
 
     void defaultTableIsTheBarOfAFirstStart()
     {
-        const std::vector<int> expected = {7, 8, 9, 27, 0, 1, 2, 3, 0, 4, 5, 0, 13,
-                                           26, 14, 0, 19, 20, 21, 0, 29, 0, 16, 17, 18, 35};
+        const std::vector<int> expected = {7, 8, 9, 27, 0, 1, 2, 3, 0, 4, 5, 0, 13, 26,
+                                           14, 0, 19, 20, 21, 68, 0, 29, 0, 16, 17, 18, 35};
         QCOMPARE(DefaultToolBarButtons(), expected);
-        QCOMPARE(EncodeToolBarButtons(expected).size(), 26);
+        QCOMPARE(EncodeToolBarButtons(expected).size(), 27);
         Start();
         QCOMPARE(Visible(Bar()), expected);
         // EngineList sits at the right end, after every button.
@@ -84,6 +84,11 @@ private slots:
         for (int command : expected)
             if (command)
                 QVERIFY2(!ToolBarIcon(command).isNull(), qPrintable(QString::number(command)));
+        // UTF-8's button has an image of its own, past the strip of the others.
+        const QImage utf8 = ToolBarIcon(68).pixmap(16, 16).toImage();
+        for (int command : expected)
+            if (command && command != 68)
+                QVERIFY(ToolBarIcon(command).pixmap(16, 16).toImage() != utf8);
     }
 
     void storedArrangements_data()
@@ -91,6 +96,7 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<bool>("usable");
         QTest::newRow("reordered") << Bytes({8, 7, 0, 35}) << true;
+        QTest::newRow("UTF-8 first") << Bytes({68, 0, 19}) << true;
         QTest::newRow("separators only") << Bytes({0, 0}) << true;
         QTest::newRow("unknown command") << Bytes({7, 8, 99}) << false;
         QTest::newRow("a button twice") << Bytes({7, 8, 7}) << false;
@@ -123,7 +129,7 @@ private slots:
         {
         ToolBarCustomizeDialog dialog(Bar()->Customizing(), window);
         QCOMPARE(dialog.AvailableList()->count(), 1);   // a separator, nothing more
-        QCOMPARE(dialog.CurrentList()->count(), 26);
+        QCOMPARE(dialog.CurrentList()->count(), 27);
         dialog.CurrentList()->setCurrentRow(0);
         dialog.RemoveSelected();   // 7 goes
         QCOMPARE(*DecodeToolBarButtons(*ReadSettingBlock(QStringLiteral("ToolBarButton"))), Bar()->Buttons());
@@ -167,6 +173,7 @@ private slots:
         QTest::newRow("19") << 19 << "Windows-1251   Ctrl+W" << "Кодировка windows";
         QTest::newRow("20") << 20 << "DOS (OEM-866)   Ctrl+D" << "Кодировка dos";
         QTest::newRow("21") << 21 << "KOI-8r   Ctrl+K" << "Кодировка koi8";
+        QTest::newRow("68") << 68 << "UTF-8" << "Кодировка UTF-8";
         QTest::newRow("29") << 29 << "Перенос по словам" << "Перенос по словам";
         QTest::newRow("16") << 16 << "Читать текст файла" << "Читать текст файла";
         QTest::newRow("5") << 5 << "Повторить" << "";

@@ -10,6 +10,8 @@
 #include "speech/SpeechVolume.h"
 #include "reading/VoiceControls.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QSlider>
 #include <QTest>
 
@@ -159,6 +161,49 @@ private slots:
         // A key moves it at once.
         s->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(attributes_->speeds.back(), 255 - 91);
+    }
+
+    // A screen reader hears each slider's name and the setting's value, the
+    // number -s, -v and -p take, not the position.
+    void slidersTellAssistiveTechnologyTheirValue_data()
+    {
+        QTest::addColumn<int>("slider");
+        QTest::addColumn<int>("message");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("speed 200") << 101 << VoiceControls::UM_SET_SPEED << 200 << QStringLiteral("Скорость");
+        QTest::newRow("the loudest") << 102 << VoiceControls::UM_SET_VOLUME << 255 << QStringLiteral("Громкость");
+        QTest::newRow("-p 0x40") << 103 << VoiceControls::UM_SET_PITCH << 0x40 << QStringLiteral("Тембр");
+        QTest::newRow("pitch 0") << 103 << VoiceControls::UM_SET_PITCH << 0 << QStringLiteral("Тембр");
+    }
+    void slidersTellAssistiveTechnologyTheirValue()
+    {
+        QFETCH(int, slider);
+        QFETCH(int, message);
+        QFETCH(int, value);
+        QFETCH(QString, name);
+        voice_->SetVoiceFromMessage(message, std::uint32_t(value));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(Slider(slider));
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::Slider);
+        QCOMPARE(a->text(QAccessible::Name), name);
+        QAccessibleValueInterface *v = a->valueInterface();
+        QVERIFY(v);
+        QCOMPARE(v->currentValue().toInt(), value);
+        QCOMPARE(a->text(QAccessible::Value), QString::number(value));
+        QCOMPARE(v->minimumValue().toInt(), 0);
+        QCOMPARE(v->maximumValue().toInt(), 255);
+    }
+
+    // A value set by assistive technology is the setting's value, and it acts.
+    void assistiveTechnologySetsTheValue()
+    {
+        QAccessibleValueInterface *v = QAccessible::queryAccessibleInterface(Slider(101))->valueInterface();
+        QVERIFY(v);
+        v->setCurrentValue(200);
+        QCOMPARE(Slider(101)->value(), 55);
+        QCOMPARE(attributes_->speeds.back(), 200);
+        QCOMPARE(Stored("SpeedPosition"), 55u);
     }
 };
 

@@ -1,8 +1,10 @@
 // The embedded engine against a real private sound server.
 #include "support/MonitorCapture.h"
+#include "support/SoundServer.h"
 #include "encodings/CodePages.h"
 #include "speech/AudioDestination.h"
 #include "speech/EspeakEngine.h"
+#include "speech/RestartPoint.h"
 #include "speech/SpeechVolume.h"
 #include "speech/TTSEnumerator.h"
 
@@ -11,6 +13,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -51,6 +54,18 @@ QByteArray Russian(const char *utf8)
 const char *LongText =
     "Это длинное предложение, которое синтезатор будет произносить несколько секунд, "
     "чтобы тест успел его прервать посередине и проверить, что звук действительно стих.";
+
+// Where in a capture the test's clock read `ms`: the first sound heard is
+// taken to be the engine's AudioStart.
+double ChangeInCapture(const std::vector<double> &onsets, const EventLog &log, qint64 ms)
+{
+    return onsets.front() + double(ms - log.TimeOf("start")) / 1000.0;
+}
+
+// Short words between pauses: their starts tell the speed apart.
+const char *Numbers =
+    "Один, два, три, четыре, пять, шесть, семь, восемь, девять, десять, одиннадцать, "
+    "двенадцать, тринадцать, четырнадцать, пятнадцать, шестнадцать, семнадцать.";
 
 } // namespace
 
@@ -252,6 +267,195 @@ private slots:
         const std::size_t tail = std::size_t(MonitorCapture::Rate) * 4 / 10;
         QVERIFY(heard.size() > tail);
         QVERIFY2(MonitorCapture::Rms(heard, heard.size() - tail, heard.size()) < 5, "muted while playing");
+    }
+
+    void restartPoint_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QList<int>>("words");   // sample, character, ...
+        QTest::addColumn<int>("played");
+        QTest::addColumn<int>("expected");
+        const QString three = QStringLiteral("Раз два три");
+        QTest::newRow("nothing heard yet") << three << 0 << QList<int>{0, 0, 5000, 4, 9000, 8} << 0 << 0;
+        QTest::newRow("inside the second word") << three << 0 << QList<int>{0, 0, 5000, 4, 9000, 8} << 6000 << 4;
+        QTest::newRow("at a word's first sample") << three << 0 << QList<int>{0, 0, 5000, 4, 9000, 8} << 9000 << 8;
+        QTest::newRow("past the last") << three << 0 << QList<int>{0, 0, 5000, 4, 9000, 8} << 99999 << 8;
+        QTest::newRow("not known") << three << 0 << QList<int>{0, 0, 5000, 4} << -1 << 4;
+        QTest::newRow("no words") << three << 4 << QList<int>{} << 700 << 4;
+        // The engine names a place inside a written word: the word is said whole.
+        QTest::newRow("inside quotes") << QStringLiteral("мир «ёлка» тест") << 0
+                                       << QList<int>{0, 0, 3000, 5, 8000, 11} << 4000 << 4;
+        QTest::newRow("part of a number") << QStringLiteral("всего 12345 штук") << 0
+                                          << QList<int>{0, 0, 3000, 6, 7000, 8} << 7500 << 6;
+        // A synthesis that began later is never taken back further.
+        QTest::newRow("a restart of a restart") << QStringLiteral("предложение") << 4
+                                                << QList<int>{0, 4} << 100 << 4;
+    }
+    void restartPoint()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(QList<int>, words);
+        QFETCH(int, played);
+        QFETCH(int, expected);
+        std::vector<WordStart> starts;
+        for (int i = 0; i + 1 < words.size(); i += 2)
+            starts.push_back({words[i], words[i + 1]});
+        QCOMPARE(RestartPoint(text, from, starts, played), qsizetype(expected));
+    }
+
+    // Raised from slowest to fastest while a long text plays: what follows
+    // the change is said fast from 300 ms after it on, and the text still
+    // ends once.
+    void speedChangeHeardWithinTheText()
+    {
+        auto engine = RussianEngine();
+        QVERIFY(engine);
+        EventLog log;
+        engine->Register(&log, nullptr);
+        engine->SpeedSet(0);
+        MonitorCapture monitor;
+        QVERIFY(monitor.Start());
+        QTest::qWait(100);
+        log.clock.start();
+        engine->TextData(Russian(Numbers));
+        QVERIFY(log.WaitFor("start"));
+        QTest::qWait(2500);
+        const qint64 changedAt = log.clock.elapsed();
+        engine->SpeedSet(255);
+        QVERIFY(log.WaitFor("stop", 1, 30000));
+        QTest::qWait(200);
+        const auto heard = monitor.Stop();
+        QCOMPARE(log.events, QStringList({"start", "stop"}));
+
+        const auto onsets = MonitorCapture::Onsets(heard);
+        QVERIFY(onsets.size() > 4);
+        const double change = ChangeInCapture(onsets, log, changedAt);
+        auto rate = [&](double from, double to) {
+            return std::count_if(onsets.begin(), onsets.end(), [&](double t) { return t >= from && t < to; })
+                   / (to - from);
+        };
+        const double before = rate(onsets[0], change);
+        const double after = rate(change + 0.3, change + 1.3);
+        const auto next = std::find_if(onsets.begin(), onsets.end(), [&](double t) { return t > change; });
+        QVERIFY(next != onsets.end());
+        const double latency = *next - change;
+        qInfo("words and pauses begun: %.1f/s before the change, %.1f/s from 300 ms after it; "
+              "the new speed is heard %.0f ms after the change",
+              before, after, latency * 1000);
+        QVERIFY2(after > 2.5 * before, qPrintable(QStringLiteral("%1 %2").arg(before).arg(after)));
+        QVERIFY2(latency < 0.3, qPrintable(QString::number(latency)));
+        // The rest of the text is said fast, not as it was synthesised ahead.
+        QVERIFY2(log.TimeOf("stop") - changedAt < 8000, qPrintable(QString::number(log.TimeOf("stop") - changedAt)));
+    }
+
+    // From lowest to highest pitch while a text plays: the voice is heard
+    // higher within 300 ms of the change, and stays so.
+    void pitchChangeHeardWithinTheText()
+    {
+        auto engine = RussianEngine();
+        QVERIFY(engine);
+        EventLog log;
+        engine->Register(&log, nullptr);
+        engine->SpeedSet(127);
+        engine->PitchSet(0);
+        MonitorCapture monitor;
+        QVERIFY(monitor.Start());
+        QTest::qWait(100);
+        log.clock.start();
+        engine->TextData(Russian(Numbers));
+        QVERIFY(log.WaitFor("start"));
+        QTest::qWait(2500);
+        const qint64 changedAt = log.clock.elapsed();
+        engine->PitchSet(255);
+        QVERIFY(log.WaitFor("stop", 1, 30000));
+        QTest::qWait(200);
+        const auto heard = monitor.Stop();
+        QCOMPARE(log.events, QStringList({"start", "stop"}));
+
+        const auto onsets = MonitorCapture::Onsets(heard);
+        QVERIFY(!onsets.empty());
+        const double change = ChangeInCapture(onsets, log, changedAt);
+        // Voiced 50 ms frames, 20 ms apart: low (the lowest pitch, about
+        // 65 Hz) or high (the highest, about 150-170 Hz).
+        auto pitchAt = [&](double t) {
+            const auto i = std::size_t(t * MonitorCapture::Rate);
+            return MonitorCapture::Pitch(heard, i, i + MonitorCapture::Rate / 20);
+        };
+        auto isLow = [](double f) { return f > 0 && f < 100; };
+        auto isHigh = [](double f) { return f > 120 && f < 220; };
+        auto tally = [&](double from, double to, int &low, int &high) {
+            low = high = 0;
+            for (double t = from; t + 0.05 <= to; t += 0.02) {
+                const double f = pitchAt(t);
+                low += isLow(f) ? 1 : 0;
+                high += isHigh(f) ? 1 : 0;
+            }
+        };
+        int lowBefore = 0, highBefore = 0, lowAfter = 0, highAfter = 0;
+        tally(onsets[0], change, lowBefore, highBefore);
+        tally(change + 0.3, change + 1.3, lowAfter, highAfter);
+        double firstHigh = change;
+        while (firstHigh < change + 2 && !isHigh(pitchAt(firstHigh)))
+            firstHigh += 0.01;
+        const double latency = firstHigh - change;
+        qInfo("voiced frames low/high: %d/%d before the change, %d/%d from 300 ms to 1.3 s after it; "
+              "the new pitch is heard %.0f ms after the change",
+              lowBefore, highBefore, lowAfter, highAfter, latency * 1000);
+        QVERIFY2(lowBefore >= 10 && lowBefore > 3 * highBefore,
+                 qPrintable(QStringLiteral("%1 %2").arg(lowBefore).arg(highBefore)));
+        QVERIFY2(highAfter >= 8 && highAfter > 3 * lowAfter,
+                 qPrintable(QStringLiteral("%1 %2").arg(lowAfter).arg(highAfter)));
+        QVERIFY2(latency < 0.3, qPrintable(QString::number(latency)));
+    }
+
+    // The sound server killed while a text plays: the text ends with its
+    // AudioStop and the engine says why; once the server is back the next
+    // text is heard without choosing the voice again.
+    void serverKilledAndBack()
+    {
+        // An output of its own: the other cases keep theirs.
+        auto audio = AudioDestination::Connect();
+        QVERIFY(audio);
+        auto engine = EspeakEngine::Create("ru", audio.get());
+        QVERIFY(engine);
+        EventLog log;
+        engine->Register(&log, nullptr);
+        engine->SpeedSet(127);
+        log.clock.start();
+        engine->TextData(Russian(LongText));
+        engine->TextData(Russian(LongText));
+        QVERIFY(log.WaitFor("start"));
+        QTest::qWait(300);
+        QVERIFY(!engine->SoundServerLost());
+        const qint64 killedAt = log.clock.elapsed();
+        QVERIFY(KillSoundServer());
+        QVERIFY(log.WaitFor("stop", 1, 5000));
+        qInfo("AudioStop %lld ms after the kill was begun", log.TimeOf("stop") - killedAt);
+        QTest::qWait(200);
+        QCOMPARE(log.events, QStringList({"start", "stop"}));
+        QVERIFY(engine->SoundServerLost());
+
+        // With no server a text ends at once, still with its pair.
+        log.events.clear();
+        engine->TextData(Russian("Раз."));
+        QVERIFY(log.WaitFor("stop", 1, 5000));
+        QCOMPARE(log.events, QStringList({"start", "stop"}));
+        QVERIFY(engine->SoundServerLost());
+
+        QVERIFY(StartSoundServer());
+        MonitorCapture monitor;
+        QVERIFY(monitor.Start());
+        QTest::qWait(100);
+        log.events.clear();
+        engine->TextData(Russian("Снова слышно."));
+        QVERIFY(log.WaitFor("stop"));
+        QTest::qWait(100);
+        const auto heard = monitor.Stop();
+        QCOMPARE(log.events, QStringList({"start", "stop"}));
+        QVERIFY(!engine->SoundServerLost());
+        QVERIFY2(MonitorCapture::Rms(heard) > 100, qPrintable(QString::number(MonitorCapture::Rms(heard))));
     }
 
     void cleanupTestCase()

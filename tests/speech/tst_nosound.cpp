@@ -1,9 +1,11 @@
 // Without a sound server the speech set-up fails at once, never hangs, and
 // never starts a server of its own.
 #include "support/TestHome.h"
+#include "support/TestUiHost.h"
 #include "core/AppState.h"
 #include "speech/AudioDestination.h"
 #include "reading/EngineSelection.h"
+#include "reading/VoiceControls.h"
 #include "speech/SpeechObjects.h"
 
 #include <QElapsedTimer>
@@ -21,7 +23,9 @@ private slots:
         QTemporaryDir dir;
         qputenv("PULSE_SERVER", ("unix:" + dir.filePath("none")).toUtf8());
         SpeechObjects speech;
-        EngineSelection engines(speech, [] { return std::unique_ptr<ITTSNotifySink>(); });
+        VoiceControls voice(speech);
+        TestUiHost host;
+        EngineSelection engines(speech, voice, host, [] { return std::unique_ptr<ITTSNotifySink>(); });
         QElapsedTimer t;
         t.start();
         QVERIFY(!engines.SetUpSpeech());

@@ -5,8 +5,10 @@
 #include <QProcess>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class MonitorCapture {
@@ -60,6 +62,59 @@ public:
                 last = i;
             }
         return first < s.size() ? last - first + 1 : 0;
+    }
+
+    // Where sound begins after at least `gapMs` of quiet, in seconds from the
+    // first sample: the starts of words and phrases (10 ms frames).
+    static std::vector<double> Onsets(const std::vector<std::int16_t> &s, int gapMs = 30,
+                                      double threshold = 300)
+    {
+        const std::size_t frame = Rate / 100;
+        const int gapFrames = std::max(gapMs / 10, 1);
+        std::vector<double> onsets;
+        int quiet = gapFrames;
+        for (std::size_t i = 0; i + frame <= s.size(); i += frame) {
+            if (Rms(s, i, i + frame) > threshold) {
+                if (quiet >= gapFrames)
+                    onsets.push_back(double(i) / Rate);
+                quiet = 0;
+            } else {
+                ++quiet;
+            }
+        }
+        return onsets;
+    }
+
+    // The voice's fundamental frequency in Hz over samples [from, to), by
+    // normalised autocorrelation between 50 and 400 Hz; 0 where nothing is
+    // clearly voiced. Of lags nearly as alike as the best, the shortest wins,
+    // so a period is not taken for two.
+    static double Pitch(const std::vector<std::int16_t> &s, std::size_t from, std::size_t to)
+    {
+        to = std::min(to, s.size());
+        const std::size_t minLag = Rate / 400, maxLag = Rate / 50;
+        if (to < from + 2 * maxLag + minLag || Rms(s, from, to) < 300)
+            return 0;
+        const std::size_t n = to - from - maxLag;
+        std::vector<double> alike(maxLag + 1, 0.0);
+        double best = 0;
+        for (std::size_t lag = minLag; lag <= maxLag; ++lag) {
+            double sum = 0, e0 = 0, e1 = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const double a = s[from + i], b = s[from + i + lag];
+                sum += a * b;
+                e0 += a * a;
+                e1 += b * b;
+            }
+            alike[lag] = e0 > 0 && e1 > 0 ? sum / std::sqrt(e0 * e1) : 0;
+            best = std::max(best, alike[lag]);
+        }
+        if (best < 0.6)
+            return 0;
+        for (std::size_t lag = minLag + 1; lag < maxLag; ++lag)
+            if (alike[lag] >= 0.9 * best && alike[lag] >= alike[lag - 1] && alike[lag] >= alike[lag + 1])
+                return double(Rate) / double(lag);
+        return 0;
     }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/InstanceChannel.h"
+#include "support/ProgramBinary.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -10,11 +11,6 @@
 
 // Starts the real program binary (built by the same tree) with the test's
 // settings and runtime directories.
-inline QString ProgramBinary()
-{
-    return qEnvironmentVariable("ONDRAVELIX_BINARY");
-}
-
 inline void StartProgram(QProcess &p, const QStringList &args = {})
 {
     p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());

@@ -17,6 +17,7 @@
 #include "reading/ReadingAloud.h"
 #include "reading/RecordingControl.h"
 #include "reading/TTSNotifySink.h"
+#include "reading/VoiceControls.h"
 #include "speech/SpeechObjects.h"
 
 #include <QList>
@@ -28,6 +29,7 @@ struct ReadingFixture {
     TestUiHost host;
     DocumentState document;
     SpeechObjects speech;
+    VoiceControls voice{speech};   // the stored slider positions, no sliders
     std::unique_ptr<QWidget> window;
     EditorControl *editor = nullptr;   // a child of window
     std::unique_ptr<ReadingAloud> reading;
@@ -36,16 +38,22 @@ struct ReadingFixture {
     RecordingEngine *engine = nullptr;   // owned by speech, when given one
     QList<Command> commands;
 
-    // A fresh user and editor; the run's flags as start-up leaves them.
-    void SetUp()
+    // A fresh user (unless `freshUser` is false: the settings stay) and
+    // editor; the run's flags as start-up leaves them.
+    void SetUp(bool freshUser = true)
     {
-        ResetTestHome();
+        if (freshUser)
+            ResetTestHome();
         AppState = AppStateRecord();
         AppState.RTFWordWrap = NoWordWrap;
         AppState.SpeakColor = 0xFF0000;
         AppState.Delta = 7;
         host = TestUiHost();
         commands.clear();
+        // A new document, whatever the case before left.
+        document.SetCurrentEncoding(Win1251);
+        document.SetDocumentFormat(PlainText);
+        document.SetCurrentFile(NonameFile);
         window = std::make_unique<QWidget>();
         editor = CreateEditor(window.get(), document);
         reading = std::make_unique<ReadingAloud>(*editor, document, speech, host);
@@ -63,7 +71,7 @@ struct ReadingFixture {
         engine = e.get();
         speech.Engine = std::move(e);
         speech.EngineAttributes = engine->QueryAttributes();
-        speech.SelectedMode = std::make_unique<TTSMODEINFO>(TTSMODEINFO{QUuid::createUuid(), modeName});
+        speech.SelectedMode = std::make_unique<TTSMODEINFO>(TTSMODEINFO{QUuid::createUuid(), modeName, QStringLiteral("test:") + modeName});
         speech.NotifySink = std::make_unique<TTSNotifySink>(*reading);
         engine->Register(speech.NotifySink.get(), &speech.SinkKey);
         AppState.SpeechAvailable = true;
@@ -74,7 +82,7 @@ struct ReadingFixture {
     bool SetUpSpeech(QComboBox *list = nullptr, EngineSelection::EnumeratorFactory modes = {})
     {
         engines = std::make_unique<EngineSelection>(
-            speech, [this] { return std::make_unique<TTSNotifySink>(*reading); }, std::move(modes));
+            speech, voice, host, [this] { return std::make_unique<TTSNotifySink>(*reading); }, std::move(modes));
         engines->SetEngineList(list);
         AppState.SpeechAvailable = engines->SetUpSpeech();
         return AppState.SpeechAvailable;

@@ -84,7 +84,7 @@ public:
     explicit RecordingEnum(QStringList names)
     {
         for (const QString &n : names)
-            modes.push_back({QUuid::createUuidV5(QUuid(), n), n});
+            modes.push_back({QUuid::createUuidV5(QUuid(), n), n, QStringLiteral("test:") + n});
     }
     void Reset() override { position = 0; }
     unsigned Next(unsigned count, TTSMODEINFO *records) override

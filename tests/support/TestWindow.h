@@ -18,6 +18,11 @@ public:
     }
     void ShowInformation(const QString &text) override { messages << text; }
     std::optional<FileChoice> ChooseFile(bool, const QString &, std::uint32_t) override { return fileChoice; }
+    std::optional<QString> ChooseMp3File(const QString &proposed) override
+    {
+        mp3Proposed << proposed;
+        return mp3Choice;
+    }
     QColor PickColour(const QColor &initial) override { return colour ? colour(initial) : initial; }
 
     QStringList questions;
@@ -25,5 +30,7 @@ public:
     PromptAnswer answer = PromptAnswer::Cancel;
     std::function<PromptAnswer()> answering;   // when set, answers in place of `answer`
     std::optional<FileChoice> fileChoice;
+    QStringList mp3Proposed;              // what each MP3 dialog proposed
+    std::optional<QString> mp3Choice;     // its answer
     std::function<QColor(const QColor &)> colour;
 };

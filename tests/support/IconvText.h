@@ -1,5 +1,8 @@
 #pragma once
+#include "core/Encoding.h"
+
 #include <QByteArray>
+#include <QString>
 #include <iconv.h>
 
 // The system's own converter, an independent witness for the published pages.
@@ -20,4 +23,22 @@ inline QByteArray IconvText(const char *from, const char *to, const QByteArray &
         return {};
     out.truncate(out.size() - qsizetype(dstLeft));
     return out;
+}
+
+// The system converter's name of an encoding.
+inline const char *IconvEncodingName(Encoding e)
+{
+    switch (e) {
+    case Dos866: return "CP866";
+    case Koi8r: return "KOI8-R";
+    case Utf8: return "UTF-8";
+    case Win1251: break;
+    }
+    return "CP1251";
+}
+
+// Text in an encoding, as the system converts it; empty when it cannot.
+inline QByteArray IconvFromUnicode(const QString &text, Encoding e)
+{
+    return IconvText("UTF-8", IconvEncodingName(e), text.toUtf8());
 }

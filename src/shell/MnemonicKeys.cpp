@@ -1,0 +1,94 @@
+#include "shell/MnemonicKeys.h"
+#include "shell/KeyPosition.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+QChar MnemonicOf(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1];
+        ++i;
+    }
+    return {};
+}
+
+QChar MnemonicOnKey(const QList<QAction *> &actions, int key, QChar typed)
+{
+    const Qt::Key position = LatinKeyOf(key);
+    const QChar upperTyped = typed.toUpper();
+    QChar found;
+    for (const QAction *a : actions) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        const QChar mnemonic = MnemonicOf(a->text());
+        if (mnemonic.isNull())
+            continue;
+        if (mnemonic.toUpper() == upperTyped)
+            return {};
+        if (found.isNull() && KeyPositionOf(mnemonic) == position)
+            found = mnemonic;
+    }
+    return found;
+}
+
+MnemonicKeys::MnemonicKeys(QMainWindow &window) : QObject(&window), window_(window)
+{
+    // The open menus are windows of their own and take the keys themselves,
+    // so the application's events are watched, not only the window's.
+    qApp->installEventFilter(this);
+}
+
+bool MnemonicKeys::IsOwnMenu(const QObject *object) const
+{
+    for (const QObject *o = object; o; o = o->parent())
+        if (o == &window_)
+            return true;
+    return false;
+}
+
+bool MnemonicKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->text().size() != 1)
+        return false;
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const bool onlyAltOrShift = !(mods & ~(Qt::AltModifier | Qt::ShiftModifier));
+    QWidget *target = nullptr;
+    if (watched == &window_) {
+        // Handed up by the focus widget, which had no use for it.
+        if (!(mods & Qt::AltModifier) || !onlyAltOrShift)
+            return false;
+        target = window_.menuBar();
+    } else if (watched == window_.menuBar()) {
+        if (!onlyAltOrShift)
+            return false;
+        target = window_.menuBar();
+    } else if (auto *menu = qobject_cast<QMenu *>(watched); menu && IsOwnMenu(menu)) {
+        if (!onlyAltOrShift)
+            return false;
+        target = menu;
+    }
+    if (!target)
+        return false;
+    const QChar mnemonic = MnemonicOnKey(target->actions(), key->key(), key->text().at(0));
+    if (mnemonic.isNull())
+        return false;
+    // The same key as if the layout had given the mnemonic's own letter.
+    QKeyEvent translated(QEvent::KeyPress, mnemonic.toUpper().unicode(), key->modifiers(),
+                         QString(mnemonic.toLower()), key->isAutoRepeat());
+    QCoreApplication::sendEvent(target, &translated);
+    if (!translated.isAccepted())
+        return false;
+    key->accept();
+    return true;
+}
