@@ -441,7 +441,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // A hidden window changes state only on its way into the tray.
+    // Hidden (in the tray, behind the panel) it writes nothing: its state
+    // changes then only on its way into the tray or out of it.
     if (event->type() != QEvent::WindowStateChange || !isVisible() || destroyed_)
         return;
     const Qt::WindowStates before = static_cast<QWindowStateChangeEvent *>(event)->oldState();
