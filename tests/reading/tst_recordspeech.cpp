@@ -11,24 +11,11 @@
 
 #include "support/Mp3Probe.h"
 #include "support/ReadingFixture.h"
+#include "support/RecordingEngine.h"
 #include "support/TestHome.h"
 
 #include <QElapsedTimer>
 #include <QTest>
-
-namespace {
-
-class StopWaiter : public ITTSNotifySink {
-public:
-    int AttribChanged(int) override { return 1; }
-    int AudioStart(std::uint64_t) override { ++starts; return 1; }
-    int AudioStop(std::uint64_t) override { ++stops; return 0; }
-    int Visual(std::uint64_t) override { return 1; }
-    int starts = 0, stops = 0;
-};
-
-
-} // namespace
 
 class TestRecordSpeech : public QObject {
     Q_OBJECT
@@ -86,7 +73,7 @@ void TestRecordSpeech::recordsWhatIsSpoken()
     AppState.Bitrate = bitrate;
     auto engine = EspeakEngine::Create("ru", audio_.get());
     QVERIFY(engine);
-    StopWaiter sink;
+    CountingSink sink;
     QVERIFY(engine->Register(&sink, nullptr));
 
     QElapsedTimer wall;
