@@ -13,6 +13,7 @@
 class QAbstractScrollArea;
 class QKeyEvent;
 class QStackedLayout;
+class QPlainTextEdit;
 class QTextDocument;
 class TPlainView;
 
@@ -71,8 +72,10 @@ public:
     QByteArray SelectedBytes() const;
     void ReplaceSelection(QByteArrayView bytes);
 
-    // The rich document, replaced as a whole (the old one is dropped).
+    // The rich document, replaced as a whole (the old one is dropped). A
+    // large one is shown by a view of its own (see IsLargeRichDocument).
     void SetRichDocument(QTextDocument *document);
+    bool IsLargeRich() const { return rich_ && large_; }
 
     void SetDisplayFont(const QFont &font, const QColor &text);
     void SetBackground(const QColor &colour);
@@ -112,11 +115,17 @@ private:
     QString ClipboardTextOfSelection() const;
     void PasteText(const QString &text);
     bool Fits(qsizetype added) const;
+    bool IsView(const QObject *watched) const;
+    bool IsViewport(const QObject *watched) const;
+    // Calls f with the view that holds the document, as its own type.
+    template <typename F> decltype(auto) OnView(F &&f) const;
 
     QStackedLayout *stack_ = nullptr;
     TPlainView *plain_ = nullptr;
     QTextEdit *richView_ = nullptr;
+    QPlainTextEdit *largeView_ = nullptr;
     bool rich_ = false;
+    bool large_ = false; // the rich document is in the large view
     bool overwrite_ = false;
     Encoding display_ = Win1251;
     TLineEnds lineEnds_;
