@@ -323,6 +323,21 @@ void EditorControl::SetRichDocument(QTextDocument *document)
     }
 }
 
+void EditorControl::SetAlignment(Qt::Alignment alignment)
+{
+    if (!rich_ || IsReadOnly())
+        return;
+    if (!large_) {
+        richView_->setAlignment(alignment);
+        return;
+    }
+    QTextBlockFormat f;
+    f.setAlignment(alignment);
+    QTextCursor c = largeView_->textCursor();
+    c.mergeBlockFormat(f);
+    largeView_->setTextCursor(c);
+}
+
 void EditorControl::SetDisplayFont(const QFont &font, const QColor &text)
 {
     plain_->setFont(font);

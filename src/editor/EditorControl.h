@@ -76,6 +76,9 @@ public:
     // large one is shown by a view of its own (see IsLargeRichDocument).
     void SetRichDocument(QTextDocument *document);
     bool IsLargeRich() const { return rich_ && large_; }
+    // The alignment of the selected paragraphs of a rich document (the large
+    // view keeps it for the file without showing it).
+    void SetAlignment(Qt::Alignment alignment);
 
     void SetDisplayFont(const QFont &font, const QColor &text);
     void SetBackground(const QColor &colour);

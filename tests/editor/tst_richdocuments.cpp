@@ -136,6 +136,9 @@ private slots:
         QCOMPARE(f.Editor().IsLargeRich(), large);
         QCOMPARE(qobject_cast<QPlainTextEdit *>(f.Editor().View()) != nullptr, large);
         QCOMPARE(f.Editor().Document()->blockCount(), count);
+        // The alignment commands reach the paragraph in either view.
+        f.Editor().SetAlignment(Qt::AlignRight);
+        QCOMPARE(f.Editor().Document()->begin().blockFormat().alignment(), Qt::AlignRight);
     }
 
     void endOfATallDocumentIsReached()
