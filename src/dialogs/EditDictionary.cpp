@@ -2,16 +2,22 @@
 #include "speech/Dictionary.h"
 
 #include "core/AppState.h"
+#include "platform/OpenAsPlainText.h"
 #include "shell/MainWindow.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QUrl>
 
 namespace {
+
+void Tell(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Ondravelix"), text, QMessageBox::Ok,
+                    AppState.MainWindow);
+    box.exec();
+}
 
 // Writes the default dictionary to a file that must not exist yet. On failure
 // nothing is left behind and `reason` holds the system's words.
@@ -39,15 +45,12 @@ bool CreateDefaultDictionary(const QString &path, QString *reason)
 void EditDictionary()
 {
     const QString path = DictionaryPath();
-    if (!QFileInfo::exists(path)) {
-        QString reason;
-        if (!CreateDefaultDictionary(path, &reason)) {
-            QMessageBox box(QMessageBox::Information, QStringLiteral("Ondravelix"),
-                            QDir::toNativeSeparators(path) + QStringLiteral("\n") + reason,
-                            QMessageBox::Ok, AppState.MainWindow);
-            box.exec();
-            return;
-        }
+    QString reason;
+    if (!QFileInfo::exists(path) && !CreateDefaultDictionary(path, &reason)) {
+        Tell(QDir::toNativeSeparators(path) + QStringLiteral("\n") + reason);
+        return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The editor for plain text, not whatever the system opens ".ini" files with.
+    if (!OpenAsPlainText(path, &reason))
+        Tell(reason + QStringLiteral("\nСловарь можно открыть вручную: ") + QDir::toNativeSeparators(path));
 }

@@ -1,6 +1,10 @@
 target_sources(ondravelix_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/OpenAsPlainText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessPriority.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11/KeyboardLayout.cpp
 )
 pkg_check_modules(XCBXKB REQUIRED IMPORTED_TARGET xcb xcb-xkb)
 target_link_libraries(ondravelix_core PUBLIC PkgConfig::XCBXKB)
+# The desktop's default applications (OpenAsPlainText only).
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
+target_link_libraries(ondravelix_core PRIVATE PkgConfig::GIO)
