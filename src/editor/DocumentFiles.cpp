@@ -1,6 +1,7 @@
 #include "editor/DocumentFiles.h"
 #include "dialogs/DocumentPrompts.h"
 #include "editor/EditorControl.h"
+#include "editor/FileRead.h"
 #include "rtf/RichTextCodec.h"
 #include "encodings/CodePages.h"
 #include "editor/DisplayFont.h"
@@ -41,39 +42,6 @@ QByteArray LeadingRichBytes(const QTextDocument &doc)
         text += b.text();
     }
     return UnicodeToWin1251(QStringView(text).left(GuessLength));
-}
-
-// Reads the whole file first, so that nothing in the editor changes unless
-// every byte arrived.
-enum class ReadResult { Ok, NotOpened, TooLarge, Failed };
-ReadResult ReadWholeFile(const QString &path, QByteArray &bytes, QString &error)
-{
-    // Only regular files are documents: opening a named pipe would wait for a
-    // writer forever, and a device may never end.
-    if (!QFileInfo(path).isFile())
-        return ReadResult::NotOpened;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadResult::NotOpened;
-    const qint64 limit = AppState.EditorTextLimit;
-    if (!file.isSequential() && file.size() > limit)
-        return ReadResult::TooLarge;
-    if (!file.isSequential())
-        bytes.reserve(file.size());
-    char block[1 << 16];
-    for (;;) {
-        const qint64 n = file.read(block, sizeof block);
-        if (n < 0) {
-            error = file.errorString();
-            return ReadResult::Failed;
-        }
-        if (n == 0)
-            break;
-        if (bytes.size() + n > limit)
-            return ReadResult::TooLarge;
-        bytes.append(block, n);
-    }
-    return ReadResult::Ok;
 }
 
 // Saving under another type turns the document into that type: rich text
@@ -165,14 +133,20 @@ bool LoadDocument(const QString &path, std::uint32_t format)
         return false;
     QByteArray bytes;
     QString error;
-    switch (ReadWholeFile(path, bytes, error)) {
-    case ReadResult::NotOpened:
-    case ReadResult::TooLarge:
+    switch (ReadWholeFile(path, AppState.EditorTextLimit, bytes, error)) {
+    case FileReadResult::Missing:
+    case FileReadResult::TooLarge:
         return false;
-    case ReadResult::Failed:
+    case FileReadResult::NotAFile:
+        ShowLastError(QStringLiteral("Не удаётся открыть ") + path + QStringLiteral(": это не файл"));
+        return false;
+    case FileReadResult::Unreadable:
+        ShowLastError(QStringLiteral("Не удаётся открыть ") + path + QStringLiteral(": ") + error);
+        return false;
+    case FileReadResult::Failed:
         ShowLastError(error);
         return false;
-    case ReadResult::Ok:
+    case FileReadResult::Ok:
         break;
     }
 
