@@ -17,6 +17,7 @@
 #include "shell/SpeechControls.h"
 #include "shell/IdleUpdate.h"
 #include "shell/InstanceChannel.h"
+#include "shell/InstanceLock.h"
 #include "shell/InstanceMessages.h"
 #include "shell/MainWindow.h"
 #include "shell/ProcessCommandLine.h"
@@ -110,10 +111,16 @@ int RunOndravelix(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const std::vector<CommandLineAction> commandLine = ParseCommandLine(arguments, QDir::currentPath());
 
-    // 1. The running instance, when only one is wanted.
+    // 1. The running instance, when only one is wanted. Looking for it and
+    // becoming it are one step: the lock is held until this start listens.
     std::unique_ptr<InstanceClient> running;
-    if (ReadCatalogueDword("OneProgram") == 1)
+    InstanceLock firstLock;
+    if (ReadCatalogueDword("OneProgram") == 1) {
+        firstLock = InstanceLock::Acquire();
         running = InstanceClient::Connect();
+        if (running)
+            firstLock.Release();
+    }
 
     // 2. First pass: everything acts in the running instance, or nowhere.
     const bool helpShown =
@@ -212,6 +219,7 @@ int RunOndravelix(int argc, char **argv)
     CloseOnTerminationSignals();
     InstanceServer instance(HandleInstanceMessage);
     instance.Listen();
+    firstLock.Release();
 
     // 26. Second pass, from inside the event loop so that "-exit" can end it.
     QTimer::singleShot(0, app.get(), [&commandLine] { ProcessCommandLine(commandLine, ThisInstanceTarget()); });

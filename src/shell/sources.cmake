@@ -10,6 +10,7 @@ target_sources(ondravelix_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EditorWiring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InstanceLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceMessages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutWindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
