@@ -423,7 +423,6 @@ private:
 
 } // namespace
 
-
 // The rules run in file order, but each only where it can match: a key occurs
 // either in untouched original text (one scan of the original finds those
 // places for all keys) or across text an earlier rule inserted (each

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <mutex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,11 +81,13 @@ QByteArray ApplyDictionary(QByteArrayView text1251)
     if (!AppState.Dictionary)
         return text1251.toByteArray();
     // Missing, unreadable or not a plain file: spoken as it is. (Opening a
-    // named pipe would wait for a writer.)
+    // named pipe would wait for a writer, a terminal for a line; and
+    // QFileInfo::isFile() holds for devices too.)
     const QString path = DictionaryPath();
-    const QFileInfo info(path);
-    if (!info.isFile())
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return text1251.toByteArray();
+    const QFileInfo info(path);
     const QString state = QString::number(info.size()) + QLatin1Char(':')
                           + QString::number(info.lastModified().toMSecsSinceEpoch());
     // A file too large is not even read.
