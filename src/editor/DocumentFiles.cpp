@@ -6,6 +6,7 @@
 #include "editor/DisplayFont.h"
 #include "editor/DocumentText.h"
 #include "editor/EditorControl.h"
+#include "editor/FileRead.h"
 #include "editor/RecentFiles.h"
 #include "encodings/CodePageClipboard.h"
 #include "encodings/CodePages.h"
@@ -150,15 +151,20 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
     EditorControl *editor = &editor_;
     QByteArray bytes;
     QString error;
-    // Read whole first, so that nothing in the editor changes unless every byte arrived.
     switch (ReadWholeFile(path, editor->TextLimit(), bytes, error)) {
-    case ReadResult::NotOpened:
-    case ReadResult::TooLarge:
+    case FileReadResult::Missing:
+    case FileReadResult::TooLarge:
         return false;
-    case ReadResult::Failed:
+    case FileReadResult::NotAFile:
+        ShowLastError(QStringLiteral("Не удаётся открыть ") + path + QStringLiteral(": это не файл"));
+        return false;
+    case FileReadResult::Unreadable:
+        ShowLastError(QStringLiteral("Не удаётся открыть ") + path + QStringLiteral(": ") + error);
+        return false;
+    case FileReadResult::Failed:
         ShowLastError(error);
         return false;
-    case ReadResult::Ok:
+    case FileReadResult::Ok:
         break;
     }
 

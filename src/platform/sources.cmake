@@ -1,5 +1,6 @@
 target_sources(ondravelix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileMount.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OpenAsPlainText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PendingFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessPriority.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoveOnTermination.cpp
@@ -8,3 +9,6 @@ target_sources(ondravelix_platform PRIVATE
 # The keyboard layout is read from the X server through XKB.
 pkg_check_modules(XCBXKB REQUIRED IMPORTED_TARGET xcb xcb-xkb)
 target_link_libraries(ondravelix_platform PRIVATE PkgConfig::XCBXKB)
+# The desktop's default applications (OpenAsPlainText only).
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
+target_link_libraries(ondravelix_platform PRIVATE PkgConfig::GIO)

@@ -13,6 +13,7 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HelpPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InstanceLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceMessages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyPosition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutWindows.cpp

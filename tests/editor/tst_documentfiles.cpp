@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <cstring>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -113,21 +115,42 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("reported");
-        QTest::newRow("missing file") << QStringLiteral("/nonexistent/dir/x.txt") << false;
-        QTest::newRow("a directory") << QStringLiteral("/tmp") << false;
+        QTest::addColumn<QString>("message"); // checked when not empty
+        const QString notAFile = QStringLiteral("Не удаётся открыть %1: это не файл");
+        QTest::newRow("missing file") << QStringLiteral("/nonexistent/dir/x.txt") << false << QString();
+        // Never waited on, never read.
+        QTest::newRow("a directory") << QStringLiteral("/tmp") << true << notAFile.arg(u"/tmp"_qs);
+        const QString pipe = Path(QStringLiteral("pipe"));
+        QFile::remove(pipe);
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QTest::newRow("a named pipe") << pipe << true << notAFile.arg(pipe);
+        QTest::newRow("a device") << QStringLiteral("/dev/zero") << true << notAFile.arg(u"/dev/zero"_qs);
+        // There, but it cannot be opened: the system's reason.
+        const QString loop = Path(QStringLiteral("loop"));
+        QFile::remove(loop);
+        QVERIFY(QFile::link(loop, loop));
+        QTest::newRow("a link to itself")
+            << loop << true << QStringLiteral("Не удаётся открыть %1: %2").arg(loop, QString::fromLocal8Bit(strerror(ELOOP)));
         // Readable to open, failing on the first read.
-        QTest::newRow("read error") << QStringLiteral("/proc/self/mem") << true;
+        QTest::newRow("read error") << QStringLiteral("/proc/self/mem") << true << QString();
     }
     void failedLoadLeavesPreviousDocument()
     {
         QFETCH(QString, path);
         QFETCH(bool, reported);
+        QFETCH(QString, message);
         const QString good = Path(QStringLiteral("good.txt"));
         QVERIFY(WriteBytes(good, "kept text\r\n"));
         QVERIFY(f.files->LoadDocument(good, 3));
         TypeWin1251(QStringLiteral("!"));
-        QVERIFY(!f.files->LoadDocument(path, PlainText));
+        const qint64 limit = f.Editor().TextLimit();
+        f.Editor().SetTextLimit(1 << 20); // what a device would pour in stays small
+        const bool loaded = f.files->LoadDocument(path, PlainText);
+        f.Editor().SetTextLimit(limit);
+        QVERIFY(!loaded);
         QCOMPARE(f.messages.size(), reported ? 1 : 0);
+        if (!message.isEmpty())
+            QCOMPARE(f.messages[0], message);
         QCOMPARE(f.document.CurrentFile(), good);
         QCOMPARE(f.document.DocumentFormat(), 3u);
         QCOMPARE(f.Shown(), QStringLiteral("!kept text\n"));
