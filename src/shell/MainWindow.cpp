@@ -20,6 +20,7 @@
 #include "reading/TTSNotifySink.h"
 #include "reading/VoiceControls.h"
 #include "shell/CodePageMarks.h"
+#include "shell/DictionaryNotices.h"
 #include "shell/EditorWiring.h"
 #include "shell/MainWindowProc.h"
 #include "shell/MediaBar.h"
@@ -68,6 +69,7 @@ MainWindow::MainWindow(EngineSelection::EnumeratorFactory modes) : modes_(std::m
 
 MainWindow::~MainWindow()
 {
+    StopDictionaryNotices();
     SetCommandHandler({});
 }
 
@@ -82,6 +84,7 @@ bool MainWindow::CreateWindows()
     new MnemonicKeys(*this);
     statusBar_ = new StatusBar(this);
     setStatusBar(statusBar_);
+    ShowDictionaryNotices(*this);
     CreateToolBar();
     CreateEditor();
     mp3Saving_ = std::make_unique<SaveAsMp3>(*editor_, document_, *this, *statusBar_);

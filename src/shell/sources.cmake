@@ -8,6 +8,7 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineMessage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DictionaryNotices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorWiring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportCommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HelpPage.cpp
