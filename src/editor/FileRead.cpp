@@ -16,7 +16,8 @@ bool IsAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
 
 } // namespace
 
-FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error)
+FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error,
+                             FileStamp *stamp)
 {
     const QByteArray local = QFile::encodeName(path);
     struct stat st {};
@@ -44,6 +45,8 @@ FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &byte
         return FileReadResult::NotAFile;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (stamp)
+        *stamp = FileStamp::Of(st);
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

@@ -1,4 +1,6 @@
 #pragma once
+#include "editor/FileStamp.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,4 +17,6 @@ enum class FileReadResult {
     Failed,     // a read failed midway; error holds the system's reason
 };
 
-FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error);
+// stamp, when given, receives the state of the file as it was opened.
+FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error,
+                             FileStamp *stamp = nullptr);

@@ -6,6 +6,8 @@ target_sources(ondravelix_editor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EditorControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorSetup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileRead.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileStamp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileWrite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LargeRichDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LargeRichView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineEnds.cpp
