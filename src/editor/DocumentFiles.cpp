@@ -267,8 +267,8 @@ SaveResult DocumentFiles::WriteDocument(const QString &path, std::uint32_t forma
         return SaveResult::Failed;
     }
     // From here what was written is the state of the file that counts.
-    loaded_ = StampOf(target);
-    loadedTarget_ = target;
+    loadedTarget_ = QFileInfo(target).canonicalFilePath();
+    loaded_ = StampOf(loadedTarget_);
     if (format != RichText && !editor_.IsRich())
         editor_.SetLineEnds(std::move(savedEnds));
     return SaveResult::Saved;
