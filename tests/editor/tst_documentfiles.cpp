@@ -33,6 +33,22 @@ class TestDocumentFiles : public QObject {
     // Puts a string of Windows-1251 text into the document as if typed.
     void TypeWin1251(const QString &text) { f.Editor().TypeText(text); }
 
+    // Saves while the process may write files of 4 KB at most: a write that
+    // fails midway, for any user.
+    bool SaveWithSmallFileSizeLimit()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+            qFatal("the file size limit cannot be lowered");
+        const bool saved = f.files->SaveDocument();
+        setrlimit(RLIMIT_FSIZE, &old);
+        return saved;
+    }
+
 private slots:
     void init() { f.SetUp(); }
     void cleanup() { f.TearDown(); }
@@ -181,14 +197,7 @@ private slots:
         QVERIFY(WriteBytes(path, "original\r\n"));
         QVERIFY(f.files->LoadDocument(path, PlainText));
         f.Editor().ReplaceSelection(QByteArray(20000, 'x'));
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old {};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 4096;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const bool saved = f.files->SaveDocument();
-        setrlimit(RLIMIT_FSIZE, &old);
+        const bool saved = SaveWithSmallFileSizeLimit();
         QVERIFY(!saved);
         QCOMPARE(f.messages.size(), 1);
         QCOMPARE(f.messages.first(), QString::fromLocal8Bit(strerror(EFBIG)));
@@ -535,14 +544,7 @@ private slots:
         QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
         QVERIFY(f.files->LoadDocument(path, PlainText));
         f.Editor().ReplaceSelection(QByteArray(20000, 'x'));
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old {};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 4096;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const bool saved = f.files->SaveDocument();
-        setrlimit(RLIMIT_FSIZE, &old);
+        const bool saved = SaveWithSmallFileSizeLimit();
         QVERIFY(!saved);
         QCOMPARE(f.messages, QStringList{QString::fromLocal8Bit(strerror(EFBIG))});
         QCOMPARE(ReadBytes(other), QByteArray("original\r\n"));
