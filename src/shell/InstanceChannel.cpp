@@ -73,7 +73,6 @@ InstanceServer::InstanceServer(Handler handler, QObject *parent)
     server_->setMaxPendingConnections(8);
     connect(server_, &QLocalServer::newConnection, this, &InstanceServer::Accept);
     retry_->setSingleShot(true);
-    retry_->setInterval(RetryMilliseconds);
     connect(retry_, &QTimer::timeout, this, &InstanceServer::ServeWaiting);
 }
 
@@ -121,7 +120,7 @@ void InstanceServer::Wait(QLocalSocket *socket, bool first)
             waiting_.emplace_back(socket);
     }
     if (!retry_->isActive())
-        retry_->start();
+        retry_->start(RetryMilliseconds);
 }
 
 void InstanceServer::Serve(QLocalSocket *socket)
