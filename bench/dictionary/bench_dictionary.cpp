@@ -6,6 +6,7 @@
 #include "core/SettingsStore.h"
 #include "speech/DictionaryReference.h"
 #include "speech/Dictionary.h"
+#include "speech/DictionaryText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,7 +78,7 @@ QByteArray MakeDictionary(const Corpus &c, int rules)
 {
     QRandomGenerator rng(866 + quint32(rules));
     const QByteArray vowels = UnicodeToWin1251(QStringLiteral("аеиоуыэюяё"));
-    QByteArray file = DefaultDictionaryText();
+    QByteArray file = DictionaryFileTo1251(DefaultDictionaryText());
     for (int i = 0; i < rules;) {
         const QByteArray &w = c.words[int(std::pow(rng.generateDouble(), 2.0) * 8000)];
         std::vector<qsizetype> at;
@@ -130,6 +131,18 @@ int main(int argc, char **argv)
         const double bigRef = Seconds([&] { slow = ReferenceApplyDictionary(corpus.text, file); }, 1);
         std::printf("  %4d rules, 5 MB:  %8.1f ms  reference %8.1f ms  %5.1fx  same: %s\n", rules,
                     big * 1e3, bigRef * 1e3, bigRef / big, fast == slow ? "yes" : "NO");
+    }
+
+    // Rules that feed each other: twenty that double a letter would make 85
+    // bytes into 85 MB; the bound stops before the text passes eight times.
+    {
+        const QByteArray a = UnicodeToWin1251(QStringLiteral("а"));
+        const QByteArray doubling = (a + '=' + a + a + "\r\n").repeated(20);
+        QByteArray out;
+        bool bounded = false;
+        const double t = Seconds([&] { out = ApplyDictionaryRules(a.repeated(85), doubling, &bounded); }, 3);
+        std::printf("  20 doubling rules, 85 bytes: %.3f ms, %lld bytes out, bounded: %s\n", t * 1e3,
+                    (long long)out.size(), bounded ? "yes" : "NO");
     }
 
     // A 3 MB book read aloud: every 16 KB portion goes through the dictionary

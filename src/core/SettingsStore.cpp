@@ -1,11 +1,31 @@
 #include "core/SettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace {
+
+// Only a regular file is read or written: QSettings would wait forever in
+// opening a named pipe put in the file's place (or its lock file's), and a
+// device may never end. Anything else reads as defaults and takes no writes.
+// (QFileInfo::isFile() holds for devices too.)
+bool IsRegular(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsRegularOrAbsent(const QString &path)
+{
+    struct stat st {};
+    return IsRegular(path) || (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT);
+}
 
 // One QSettings per call, as the store is opened and closed for each value:
 // a value written by another instance is seen at once, and sync() merges only
@@ -13,7 +33,7 @@ namespace {
 std::optional<QVariant> ReadValue(const QString &name)
 {
     const QString path = SettingsFilePath();
-    if (!QFileInfo(path).isReadable())
+    if (!IsRegular(path) || !QFileInfo(path).isReadable())
         return std::nullopt;
     QSettings s(path, QSettings::IniFormat);
     if (s.status() != QSettings::NoError || !s.contains(name))
@@ -23,8 +43,11 @@ std::optional<QVariant> ReadValue(const QString &name)
 
 void WriteValue(const QString &name, const QVariant &value)
 {
+    const QString path = SettingsFilePath();
+    if (!IsRegularOrAbsent(path) || !IsRegularOrAbsent(path + QStringLiteral(".lock")))
+        return;
     QDir().mkpath(SettingsDirectory());
-    QSettings s(SettingsFilePath(), QSettings::IniFormat);
+    QSettings s(path, QSettings::IniFormat);
     s.setValue(name, value);
     s.sync();
 }

@@ -1,15 +1,21 @@
 #include "dialogs/EditDictionary.h"
 #include "speech/Dictionary.h"
 
+#include "platform/OpenAsPlainText.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QUrl>
 
 namespace {
+
+void Tell(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Ondravelix"), text, QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
 
 // Writes the default dictionary to a file that must not exist yet. On failure
 // nothing is left behind and `reason` holds the system's words.
@@ -37,15 +43,12 @@ bool CreateDefaultDictionary(const QString &path, QString *reason)
 void EditDictionary(QWidget *parent)
 {
     const QString path = DictionaryPath();
-    if (!QFileInfo::exists(path)) {
-        QString reason;
-        if (!CreateDefaultDictionary(path, &reason)) {
-            QMessageBox box(QMessageBox::Information, QStringLiteral("Ondravelix"),
-                            QDir::toNativeSeparators(path) + QStringLiteral("\n") + reason,
-                            QMessageBox::Ok, parent);
-            box.exec();
-            return;
-        }
+    QString reason;
+    if (!QFileInfo::exists(path) && !CreateDefaultDictionary(path, &reason)) {
+        Tell(parent, QDir::toNativeSeparators(path) + QStringLiteral("\n") + reason);
+        return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The editor for plain text, not whatever the system opens ".ini" files with.
+    if (!OpenAsPlainText(path, &reason))
+        Tell(parent, reason + QStringLiteral("\nСловарь можно открыть вручную: ") + QDir::toNativeSeparators(path));
 }

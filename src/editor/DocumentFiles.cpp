@@ -6,6 +6,8 @@
 #include "editor/DisplayFont.h"
 #include "editor/DocumentText.h"
 #include "editor/EditorControl.h"
+#include "editor/FileRead.h"
+#include "editor/FileWrite.h"
 #include "editor/RecentFiles.h"
 #include "encodings/CodePageClipboard.h"
 #include "encodings/CodePages.h"
@@ -16,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -57,6 +58,18 @@ QString RichTextOfPlain(QByteArrayView bytes, Encoding e)
     if (StartsWithUtf8ByteOrderMark(bytes))
         bytes = bytes.sliced(Utf8ByteOrderMark.size());
     return ClipboardTextFromDocument(bytes, Utf8);
+}
+
+// A rich document's letters as plain text, paragraphs ending in CR LF.
+QString PlainTextOfRich(const QTextDocument &doc)
+{
+    QString text;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b != doc.begin())
+            text += QStringLiteral("\r\n");
+        text += b.text();
+    }
+    return text;
 }
 
 // The file's name as the file system spells it, or empty when it is not there.
@@ -108,13 +121,7 @@ void DocumentFiles::ConvertToFormat(std::uint32_t format)
         editor.SetRichDocument(doc);
         editor.SetRich(true);
     } else {
-        QString text;
-        const QTextDocument *doc = editor.Document();
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-            if (b != doc->begin())
-                text += QStringLiteral("\r\n");
-            text += b.text();
-        }
+        const QString text = PlainTextOfRich(*editor.Document());
         editor.SetRich(false);
         editor.SetPlainBytes(DocumentBytesFromClipboard(text, document_.CurrentEncoding()), editor.DisplayEncoding());
         editor.SetRichDocument(new QTextDocument);
@@ -150,15 +157,21 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
     EditorControl *editor = &editor_;
     QByteArray bytes;
     QString error;
-    // Read whole first, so that nothing in the editor changes unless every byte arrived.
-    switch (ReadWholeFile(path, editor->TextLimit(), bytes, error)) {
-    case ReadResult::NotOpened:
-    case ReadResult::TooLarge:
+    FileStamp stamp;
+    switch (ReadWholeFile(path, editor->TextLimit(), bytes, error, &stamp)) {
+    case FileReadResult::Missing:
+    case FileReadResult::TooLarge:
         return false;
-    case ReadResult::Failed:
+    case FileReadResult::NotAFile:
+        ShowLastError(QStringLiteral("Не удаётся открыть ") + path + QStringLiteral(": это не файл"));
+        return false;
+    case FileReadResult::Unreadable:
+        ShowLastError(QStringLiteral("Не удаётся открыть ") + path + QStringLiteral(": ") + error);
+        return false;
+    case FileReadResult::Failed:
         ShowLastError(error);
         return false;
-    case ReadResult::Ok:
+    case FileReadResult::Ok:
         break;
     }
 
@@ -186,6 +199,8 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
     editor->SetCodePage(document_.CurrentEncoding());
     editor->SetModified(false);
     document_.SetCurrentFile(path);
+    loaded_ = stamp;
+    loadedTarget_ = QFileInfo(path).canonicalFilePath();
     editor->SetTextCursor(QTextCursor(editor->Document()));
     // After the caret went to the start, so that a remembered one wins.
     if (recent_)
@@ -195,90 +210,97 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
     return true;
 }
 
-bool DocumentFiles::SaveDocument()
+std::optional<QByteArray> DocumentFiles::BytesAs(std::uint32_t format, LineEnds *ends) const
 {
-    EditorControl *editor = &editor_;
-    const QString path = document_.CurrentFile();
+    const EditorControl &editor = editor_;
+    const bool rich = format == RichText;
+    if (rich && editor.IsRich())
+        return DocumentToRichBytes(*editor.Document());
+    if (rich) {
+        QTextDocument doc;
+        doc.setDefaultFont(editor.View()->font());
+        QString text = RichTextOfPlain(editor.PlainBytes(), document_.CurrentEncoding());
+        doc.setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        return DocumentToRichBytes(doc);
+    }
+    if (editor.IsRich())
+        return DocumentBytesFromClipboard(PlainTextOfRich(*editor.Document()), document_.CurrentEncoding());
+    return editor.PlainBytes(ends);
+}
+
+SaveResult DocumentFiles::WriteDocument(const QString &path, std::uint32_t format)
+{
     const QString target = QFileInfo(path).exists() ? QFileInfo(path).canonicalFilePath() : path;
-    struct stat before {};
-    const bool exists = ::stat(QFile::encodeName(target).constData(), &before) == 0;
     const QByteArray targetName = QFile::encodeName(target);
+    struct stat before {};
+    const bool exists = ::stat(targetName.constData(), &before) == 0;
     const mode_t mode = before.st_mode & 07777;
+
+    // Another program wrote the file since it was read or saved here.
+    if (exists && loaded_ && target == loadedTarget_ && FileStamp::Of(before) != *loaded_
+        && host_.Ask(QStringLiteral("Файл изменён другой программой. Перезаписать?"), false) != PromptAnswer::Yes)
+        return SaveResult::Cancelled;
 
     bool madeWritable = false;
     if (exists && (!(mode & S_IWUSR) || !QFileInfo(target).isWritable())) {
         const QString question = QStringLiteral("Файл: ") + path + QStringLiteral(" : только для чтения")
                                  + QLatin1Char('\n') + QStringLiteral("Перезаписать?");
         if (host_.Ask(question, false) != PromptAnswer::Yes)
-            return false;
+            return SaveResult::Cancelled;
         madeWritable = ::chmod(targetName.constData(), mode | S_IWUSR) == 0;
     }
 
-    QByteArray bytes;
     LineEnds savedEnds;
-    if (editor->IsRich()) {
-        std::optional<QByteArray> rich = DocumentToRichBytes(*editor->Document());
-        if (!rich) {
-            if (madeWritable)
-                (void)::chmod(targetName.constData(), mode);
-            ShowLastError(SystemText(EINVAL));
-            return false;
-        }
-        bytes = std::move(*rich);
-    } else {
-        bytes = editor->PlainBytes(&savedEnds);
+    const std::optional<QByteArray> bytes = BytesAs(format, &savedEnds);
+    FileWriteResult written;
+    if (bytes)
+        written = WriteWholeFile(target, *bytes);
+    else
+        written.error = SystemText(EINVAL);
+    if (madeWritable)
+        (void)::chmod(targetName.constData(), mode);
+    if (!written.ok) {
+        QString text = written.error.isEmpty() ? SystemText(EIO) : written.error;
+        if (!written.keptCopy.isEmpty())
+            text += QStringLiteral("\nТекст документа сохранён в ") + written.keptCopy;
+        ShowLastError(text);
+        return SaveResult::Failed;
     }
+    // From here what was written is the state of the file that counts.
+    loadedTarget_ = QFileInfo(target).canonicalFilePath();
+    loaded_ = StampOf(loadedTarget_);
+    if (format != RichText && !editor_.IsRich())
+        editor_.SetLineEnds(std::move(savedEnds));
+    return SaveResult::Saved;
+}
 
-    // Written beside the file and then put in its place, so that a failed
-    // write leaves the file as it was.
-    QSaveFile out(target);
-    // Unbuffered, so that a failed write reports the system's reason.
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    // A short write is tried again, so that the failing call gives the reason.
-    for (qint64 done = 0; ok && done < bytes.size();) {
-        const qint64 n = out.write(bytes.constData() + done, bytes.size() - done);
-        ok = n > 0;
-        done += qMax<qint64>(n, 0);
-    }
-    if (ok)
-        ok = out.commit();
-    const QString error = out.errorString();
-    if (!ok)
-        out.cancelWriting();
-
-    if (exists) {
-        // The new file takes the old one's permissions and, where we may, its owner.
-        struct stat after {};
-        const char *name = targetName.constData();
-        if (ok && ::stat(name, &after) == 0
-            && (after.st_uid != before.st_uid || after.st_gid != before.st_gid)) {
-            if (::chown(name, before.st_uid, before.st_gid) != 0)
-                (void)::chown(name, uid_t(-1), before.st_gid);
-        }
-        (void)::chmod(name, mode);   // after chown, which may clear set-id bits
-    }
-    if (!ok) {
-        ShowLastError(error);
+bool DocumentFiles::SaveDocument()
+{
+    if (WriteDocument(document_.CurrentFile(), editor_.IsRich() ? RichText : document_.DocumentFormat())
+        != SaveResult::Saved)
         return false;
-    }
-    editor->SetModified(false);
-    if (!editor->IsRich())
-        editor->SetLineEnds(std::move(savedEnds));
+    editor_.SetModified(false);
     return true;
 }
 
-void DocumentFiles::SaveDocumentAs()
+SaveResult DocumentFiles::SaveDocumentAs()
 {
     const std::optional<FileChoice> choice =
         host_.ChooseFile(true, document_.CurrentFile(), document_.DocumentFormat());
     if (!choice)
-        return;
-    document_.SetCurrentFile(choice->path);
-    // The type chosen decides the format written, whatever the name's extension.
+        return SaveResult::Cancelled;
+    // The type chosen decides the format written, whatever the name's
+    // extension. The document takes the new name and type only once its file
+    // holds it.
+    const SaveResult result = WriteDocument(choice->path, choice->type);
+    if (result != SaveResult::Saved)
+        return result;
     ConvertToFormat(choice->type);
     document_.SetDocumentFormat(choice->type);
-    SaveDocument();
+    document_.SetCurrentFile(choice->path);
+    editor_.SetModified(false);
     SetWindowTitle(document_.CurrentFile());
+    return SaveResult::Saved;
 }
 
 void DocumentFiles::OpenDocument()
@@ -307,6 +329,8 @@ void DocumentFiles::NewDocument()
     ApplyDisplayFont(*editor, document_);
     editor->SetModified(false);
     document_.SetCurrentFile(NonameFile);
+    loaded_.reset();
+    loadedTarget_.clear();
     SetWindowTitle(NonameFile);
 }
 
@@ -326,9 +350,8 @@ bool DocumentFiles::QuerySaveChanges()
     case PromptAnswer::Yes:
         break;
     }
+    // What asked goes on only when the document is safely in its file.
     if (document_.IsUnnamed())
-        SaveDocumentAs();
-    else
-        SaveDocument();
-    return true;
+        return SaveDocumentAs() == SaveResult::Saved;
+    return SaveDocument();
 }

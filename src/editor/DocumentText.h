@@ -12,10 +12,6 @@
 // How much of a plain-text file the code-page guess reads.
 inline constexpr qsizetype CodePageGuessLength = 4092;
 
-// Only regular files are read; a file larger than limit bytes is not.
-enum class ReadResult { Ok, NotOpened, TooLarge, Failed };
-ReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error);
-
 // The text of the document at path as Windows-1251 bytes: format RichText
 // reads it as RTF (paragraphs end with CR LF), any other as plain text in its
 // code page, which is guessed as File > Open guesses it unless codePage says.

@@ -1,4 +1,6 @@
 #include "editor/EditorControl.h"
+#include "editor/LargeRichDocument.h"
+#include "editor/LargeRichView.h"
 #include "editor/PlainView.h"
 #include "editor/RichView.h"
 #include "encodings/CodePageClipboard.h"
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTextBlock>
@@ -66,8 +69,10 @@ EditorControl::EditorControl(QWidget *parent) : QWidget(parent)
     plain_ = new PlainView(this);
     richView_ = new RichView(this);
     richView_->setAcceptRichText(true);
+    largeView_ = new LargeRichView(this);
     for (QAbstractScrollArea *view : {static_cast<QAbstractScrollArea *>(plain_),
-                                      static_cast<QAbstractScrollArea *>(richView_)}) {
+                                      static_cast<QAbstractScrollArea *>(richView_),
+                                      static_cast<QAbstractScrollArea *>(largeView_)}) {
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
         view->setAcceptDrops(false);
@@ -78,10 +83,30 @@ EditorControl::EditorControl(QWidget *parent) : QWidget(parent)
     plain_->setTabChangesFocus(false);
     plain_->setLineWrapMode(QPlainTextEdit::NoWrap);
     richView_->setLineWrapMode(QTextEdit::NoWrap);
+    largeView_->setLineWrapMode(QPlainTextEdit::NoWrap);
     SetRich(false);
 }
 
 EditorControl::~EditorControl() = default;
+
+template <typename F> decltype(auto) EditorControl::OnView(F &&f) const
+{
+    if (!rich_)
+        return f(static_cast<QPlainTextEdit *>(plain_));
+    if (large_)
+        return f(largeView_);
+    return f(richView_);
+}
+
+bool EditorControl::IsView(const QObject *watched) const
+{
+    return watched == plain_ || watched == richView_ || watched == largeView_;
+}
+
+bool EditorControl::IsViewport(const QObject *watched) const
+{
+    return watched == plain_->viewport() || watched == richView_->viewport() || watched == largeView_->viewport();
+}
 
 void EditorControl::SetRich(bool rich)
 {
@@ -104,7 +129,7 @@ void EditorControl::ConnectDocument()
 QAbstractScrollArea *EditorControl::View() const
 {
     if (rich_)
-        return richView_;
+        return large_ ? static_cast<QAbstractScrollArea *>(largeView_) : richView_;
     return plain_;
 }
 
@@ -112,57 +137,49 @@ QWidget *EditorControl::Viewport() const { return View()->viewport(); }
 
 QTextDocument *EditorControl::Document() const
 {
-    return rich_ ? richView_->document() : plain_->document();
+    return OnView([](auto *view) { return view->document(); });
 }
 
 QTextCursor EditorControl::TextCursor() const
 {
-    return rich_ ? richView_->textCursor() : plain_->textCursor();
+    return OnView([](auto *view) { return view->textCursor(); });
 }
 
 void EditorControl::SetTextCursor(const QTextCursor &cursor)
 {
-    if (rich_)
-        richView_->setTextCursor(cursor);
-    else
-        plain_->setTextCursor(cursor);
+    OnView([&](auto *view) { view->setTextCursor(cursor); });
 }
 
 QRect EditorControl::CursorRect(const QTextCursor &cursor) const
 {
-    return rich_ ? richView_->cursorRect(cursor) : plain_->cursorRect(cursor);
+    return OnView([&](auto *view) { return view->cursorRect(cursor); });
 }
 
 void EditorControl::EnsureCursorVisible()
 {
-    if (rich_)
-        richView_->ensureCursorVisible();
-    else
-        plain_->ensureCursorVisible();
+    OnView([](auto *view) { view->ensureCursorVisible(); });
 }
 
 bool EditorControl::IsReadOnly() const
 {
-    return rich_ ? richView_->isReadOnly() : plain_->isReadOnly();
+    return OnView([](auto *view) { return view->isReadOnly(); });
 }
 
 void EditorControl::SetReadOnly(bool readOnly)
 {
     plain_->setReadOnly(readOnly);
     richView_->setReadOnly(readOnly);
+    largeView_->setReadOnly(readOnly);
 }
 
 QList<QTextEdit::ExtraSelection> EditorControl::ExtraSelections() const
 {
-    return rich_ ? richView_->extraSelections() : plain_->extraSelections();
+    return OnView([](auto *view) { return view->extraSelections(); });
 }
 
 void EditorControl::SetExtraSelections(const QList<QTextEdit::ExtraSelection> &selections)
 {
-    if (rich_)
-        richView_->setExtraSelections(selections);
-    else
-        plain_->setExtraSelections(selections);
+    OnView([&](auto *view) { view->setExtraSelections(selections); });
 }
 
 bool EditorControl::IsModified() const { return Document()->isModified(); }
@@ -174,6 +191,7 @@ void EditorControl::SetOverwriteMode(bool on)
     overwrite_ = on;
     plain_->setOverwriteMode(on);
     richView_->setOverwriteMode(on);
+    largeView_->setOverwriteMode(on);
 }
 
 bool EditorControl::WordWrap() const { return plain_->lineWrapMode() != QPlainTextEdit::NoWrap; }
@@ -182,6 +200,7 @@ void EditorControl::SetWordWrap(bool wrap)
 {
     plain_->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     richView_->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    largeView_->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void EditorControl::ClearUndoHistory() { Document()->clearUndoRedoStacks(); }
@@ -358,12 +377,49 @@ void EditorControl::ReplaceSelection(QByteArrayView bytes)
 
 void EditorControl::SetRichDocument(QTextDocument *document)
 {
-    document->setParent(richView_);   // dropped with the next one
-    richView_->setDocument(document);
+    const bool hadFocus = View()->hasFocus();
+    // The views delete the documents they made themselves; the ones handed
+    // in here are this control's to drop.
+    QTextDocument *old = large_ ? largeView_->document() : richView_->document();
+    if (old == document || old->parent() != this)
+        old = nullptr;
+    large_ = IsLargeRichDocument(*document);
+    document->setParent(this);
+    // The view left gets an empty document of its own, so none keeps the old one.
+    if (large_) {
+        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+        largeView_->setDocument(document);
+        richView_->setDocument(nullptr);
+    } else {
+        richView_->setDocument(document);
+        largeView_->setDocument(nullptr);
+    }
+    if (old)
+        old->deleteLater();
     document->clearUndoRedoStacks();
     document->setModified(false);
-    if (rich_)
+    if (rich_) {
+        stack_->setCurrentWidget(View());
+        setFocusProxy(View());
         ConnectDocument();
+        if (hadFocus)
+            View()->setFocus();
+    }
+}
+
+void EditorControl::SetAlignment(Qt::Alignment alignment)
+{
+    if (!rich_ || IsReadOnly())
+        return;
+    if (!large_) {
+        richView_->setAlignment(alignment);
+        return;
+    }
+    QTextBlockFormat f;
+    f.setAlignment(alignment);
+    QTextCursor c = largeView_->textCursor();
+    c.mergeBlockFormat(f);
+    largeView_->setTextCursor(c);
 }
 
 void EditorControl::SetDisplayFont(const QFont &font, const QColor &text)
@@ -378,7 +434,8 @@ void EditorControl::SetDisplayFont(const QFont &font, const QColor &text)
 void EditorControl::SetBackground(const QColor &colour)
 {
     for (QAbstractScrollArea *view : {static_cast<QAbstractScrollArea *>(plain_),
-                                      static_cast<QAbstractScrollArea *>(richView_)}) {
+                                      static_cast<QAbstractScrollArea *>(richView_),
+                                      static_cast<QAbstractScrollArea *>(largeView_)}) {
         QPalette p = view->palette();
         p.setColor(QPalette::Base, colour);
         view->setPalette(p);
@@ -410,7 +467,7 @@ QString EditorControl::ClipboardTextOfSelection() const
 void EditorControl::Copy()
 {
     if (rich_) {
-        richView_->copy();
+        OnView([](auto *view) { view->copy(); });
         return;
     }
     const QString text = ClipboardTextOfSelection();
@@ -443,7 +500,7 @@ void EditorControl::Paste()
     if (locked_)
         return;
     if (rich_) {
-        richView_->paste();
+        OnView([](auto *view) { view->paste(); });
         return;
     }
     const QMimeData *offered = QApplication::clipboard()->mimeData();
@@ -468,10 +525,7 @@ void EditorControl::Cut()
 
 void EditorControl::SelectAll()
 {
-    if (rich_)
-        richView_->selectAll();
-    else
-        plain_->selectAll();
+    OnView([](auto *view) { view->selectAll(); });
 }
 
 void EditorControl::TypeText(const QString &text)
@@ -583,8 +637,8 @@ bool EditorControl::HandleKey(QKeyEvent *event)
 
 bool EditorControl::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool isView = watched == plain_ || watched == richView_;
-    const bool isViewport = watched == plain_->viewport() || watched == richView_->viewport();
+    const bool isView = IsView(watched);
+    const bool isViewport = IsViewport(watched);
     if (!isView && !isViewport)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

@@ -14,6 +14,7 @@
 class QAbstractScrollArea;
 class QKeyEvent;
 class QStackedLayout;
+class QPlainTextEdit;
 class QTextDocument;
 class PlainView;
 
@@ -81,8 +82,13 @@ public:
     QByteArray SelectedBytes() const;
     void ReplaceSelection(QByteArrayView bytes);
 
-    // The rich document, replaced as a whole (the old one is dropped).
+    // The rich document, replaced as a whole (the old one is dropped). A
+    // large one is shown by a view of its own (see IsLargeRichDocument).
     void SetRichDocument(QTextDocument *document);
+    bool IsLargeRich() const { return rich_ && large_; }
+    // The alignment of the selected paragraphs of a rich document (the large
+    // view keeps it for the file without showing it).
+    void SetAlignment(Qt::Alignment alignment);
 
     void SetDisplayFont(const QFont &font, const QColor &text);
     void SetBackground(const QColor &colour);
@@ -139,11 +145,17 @@ private:
     QString ClipboardTextOfSelection() const;
     void PasteText(const QString &text);
     bool Fits(qsizetype added) const;
+    bool IsView(const QObject *watched) const;
+    bool IsViewport(const QObject *watched) const;
+    // Calls f with the view that holds the document, as its own type.
+    template <typename F> decltype(auto) OnView(F &&f) const;
 
     QStackedLayout *stack_ = nullptr;
     PlainView *plain_ = nullptr;
     QTextEdit *richView_ = nullptr;
+    QPlainTextEdit *largeView_ = nullptr;
     bool rich_ = false;
+    bool large_ = false; // the rich document is in the large view
     bool overwrite_ = false;
     Encoding display_ = Win1251;
     Encoding codePage_ = Win1251;

@@ -1,30 +1,9 @@
 #include "editor/RichView.h"
 
-#include "rtf/RtfReader.h"
-#include "rtf/RtfWriter.h"
+#include "editor/RichClipboard.h"
 
 #include <QMimeData>
 #include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentFragment>
-
-namespace {
-
-const QString RtfMime = QStringLiteral("text/rtf");
-const QString RtfMimeAlias = QStringLiteral("application/rtf");
-// Present when the data came from a Qt text view, whose own form is exact.
-const QString QtRichMime = QStringLiteral("application/x-qrichtext");
-
-QByteArray RtfOf(const QMimeData *source)
-{
-    if (source->hasFormat(RtfMime))
-        return source->data(RtfMime);
-    if (source->hasFormat(RtfMimeAlias))
-        return source->data(RtfMimeAlias);
-    return {};
-}
-
-} // namespace
 
 RichView::RichView(QWidget *parent) : QTextEdit(parent)
 {
@@ -34,30 +13,23 @@ RichView::RichView(QWidget *parent) : QTextEdit(parent)
 QMimeData *RichView::createMimeDataFromSelection() const
 {
     QMimeData *mime = QTextEdit::createMimeDataFromSelection();
-    QTextDocument selection;
-    QTextCursor(&selection).insertFragment(textCursor().selection());
-    const QByteArray rtf = WriteRtf(selection);
-    mime->setData(RtfMime, rtf);
-    mime->setData(RtfMimeAlias, rtf);
+    AddRichFormats(mime, textCursor());
     return mime;
 }
 
 bool RichView::canInsertFromMimeData(const QMimeData *source) const
 {
-    return source->hasFormat(RtfMime) || source->hasFormat(RtfMimeAlias) || QTextEdit::canInsertFromMimeData(source);
+    return HasRichFormats(source) || QTextEdit::canInsertFromMimeData(source);
 }
 
 void RichView::insertFromMimeData(const QMimeData *source)
 {
     if (isReadOnly())
         return;
-    if (!source->hasFormat(QtRichMime)) {
-        QTextDocument pasted;
-        if (const QByteArray rtf = RtfOf(source); !rtf.isEmpty() && ReadRtf(rtf, pasted)) {
-            textCursor().insertFragment(QTextDocumentFragment(&pasted));
-            ensureCursorVisible();
-            return;
-        }
+    QTextCursor cursor = textCursor();
+    if (PasteRichFormats(source, cursor)) {
+        ensureCursorVisible();
+        return;
     }
     QTextEdit::insertFromMimeData(source);
 }

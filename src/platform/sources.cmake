@@ -1,5 +1,6 @@
 target_sources(ondravelix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileMount.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OpenAsPlainText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PendingFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessPriority.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoveOnTermination.cpp
@@ -13,3 +14,6 @@ target_link_libraries(ondravelix_platform PRIVATE PkgConfig::XCBXKB)
 # Hotkeys are grabbed on the root window; keysyms map virtual keys to keycodes.
 pkg_check_modules(XCBKEYSYMS REQUIRED IMPORTED_TARGET xcb-keysyms)
 target_link_libraries(ondravelix_platform PRIVATE PkgConfig::XCBKEYSYMS)
+# The desktop's default applications (OpenAsPlainText only).
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
+target_link_libraries(ondravelix_platform PRIVATE PkgConfig::GIO)

@@ -14,9 +14,22 @@
 #include <QDir>
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::int32_t StartupBufferCount = 4;
+
+// "Mp3Buffer" in KB as the options allow it: a block of 1 to 256 KB.
+std::uint32_t BufferKilobytes(std::uint32_t setting)
+{
+    return std::clamp<std::uint32_t>(setting, 1, 256);
+}
+
+std::int32_t BufferBytes(std::uint32_t kilobytes)
+{
+    return std::int32_t(BufferKilobytes(kilobytes) * 1024);
+}
 
 void FillCaptureFormat(WAVEFORMATEX &f)
 {
@@ -42,8 +55,8 @@ RecordingControl::RecordingControl(ReadingAloud &reading, const DocumentState &d
 {
     reading_.SetRecordingStop([this] { StopRecording(); });
     reading_.SetRecordingInterrupt([this](const QString &reason) { RecordingInterrupted(reason); });
-    AppState.Mp3Buffer = Get<Setting::Mp3Buffer>();
-    recorder_ = std::make_unique<Mp3Writer>(std::int32_t(AppState.Mp3Buffer * 1024), StartupBufferCount);
+    AppState.Mp3Buffer = BufferKilobytes(Get<Setting::Mp3Buffer>());
+    recorder_ = std::make_unique<Mp3Writer>(BufferBytes(AppState.Mp3Buffer), StartupBufferCount);
 }
 
 RecordingControl::~RecordingControl()
@@ -91,7 +104,7 @@ void RecordingControl::StartRecording()
     // A recorder that could not be built is built again: the sound server may
     // have come up since.
     if (!recorder_ || !recorder_->Ok) {
-        const std::int32_t size = recorder_ ? recorder_->BufferSize : std::int32_t(AppState.Mp3Buffer * 1024);
+        const std::int32_t size = recorder_ ? recorder_->BufferSize : BufferBytes(AppState.Mp3Buffer);
         const std::int32_t count = recorder_ ? recorder_->BufferCount : StartupBufferCount;
         recorder_.reset();
         recorder_ = std::make_unique<Mp3Writer>(size, count);

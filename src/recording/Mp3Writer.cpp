@@ -54,12 +54,20 @@ void Mp3Writer::ProcessMessage(std::uint16_t msg, char *, std::int32_t, WAVEHDR 
     }
 }
 
+void Mp3Writer::CaptureStarted()
+{
+    started_ = true;
+}
+
 void Mp3Writer::BeginFile()
 {
     openFailure_.clear();
     writeFailed_ = false;
     if (writing_)
         FinishFile();
+    begun_ = false;
+    created_ = false;
+    started_ = false;
 
     // The encoder configuration from the format index.
     Mp3Config = Mp3ConfigOfBitrate(job_.bitrate);
@@ -78,10 +86,18 @@ void Mp3Writer::BeginFile()
     }
     Mp3OutBuffer.assign(Mp3OutBufferSize, 0);
 
-    // The file replaces one of the same name without asking.
+    // The file is opened as it is: it is replaced, without asking, only once
+    // the capture runs.
     const QString path = job_.path;
-    Mp3FileHandle = ::open(QFile::encodeName(path).constData(),
-                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const QByteArray name = QFile::encodeName(path);
+    Mp3FileHandle = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+    if (Mp3FileHandle < 0 && errno == ENOENT) {
+        Mp3FileHandle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        created_ = Mp3FileHandle >= 0;
+        // A link to a file not there yet.
+        if (Mp3FileHandle < 0 && errno == EEXIST)
+            Mp3FileHandle = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    }
     if (Mp3FileHandle < 0) {
         const int e = errno;
         openFailure_ = QStringLiteral("не могу создать файл \"%1\": %2").arg(path, SystemErrorText(e));
@@ -90,23 +106,28 @@ void Mp3Writer::BeginFile()
         Mp3OutBuffer = {};
         return;
     }
+    writing_ = true;
+}
 
-    // The tag, titled after the document.
+void Mp3Writer::StartFile()
+{
+    begun_ = true;
+    // The tag, titled after the document, in place of what the file held.
     const QByteArray tag = Id3Tag(job_.title);
     std::uint32_t written = 0;
-    writing_ = true;
-    if (!WriteOut(tag.constData(), std::uint32_t(tag.size()), written)) {
+    if (::ftruncate(Mp3FileHandle, 0) != 0 || !WriteOut(tag.constData(), std::uint32_t(tag.size()), written)) {
         const int e = errno;
-        openFailure_ = QStringLiteral("не могу записать файл \"%1\": %2").arg(path, SystemErrorText(e));
-        FinishFile();
-        QFile::remove(path);
+        writeFailed_ = true;
+        PostInterrupted(QStringLiteral("не могу записать файл \"%1\": %2").arg(job_.path, SystemErrorText(e)));
     }
 }
 
 void Mp3Writer::AppendBlock(const WAVEHDR &header)
 {
-    // Whole chunks, then one shorter; nothing carries over to the next block.
     const std::uint32_t n = header.dwBytesRecorded;
+    if (!begun_ && (n > 0 || started_))
+        StartFile();
+    // Whole chunks, then one shorter; nothing carries over to the next block.
     const std::uint32_t chunkBytes = 2 * Mp3ChunkSamples;
     for (std::uint32_t offset = 0; offset < n && !writeFailed_;) {
         const std::uint32_t chunk = std::min(chunkBytes, n - offset);
@@ -138,12 +159,15 @@ void Mp3Writer::CheckAutomaticStop()
 
 void Mp3Writer::FinishFile()
 {
+    // A capture that ran, if only for a moment, leaves its file, if only the tag.
+    if (!begun_ && started_)
+        StartFile();
     // The flush is written but not counted.
     if (Mp3Stream) {
         Mp3OutBytes = 0;
         beDeinitStream(Mp3Stream, Mp3OutBuffer.data(), &Mp3OutBytes);
         std::uint32_t written = 0;
-        if (!writeFailed_)
+        if (begun_ && !writeFailed_)
             WriteOut(Mp3OutBuffer.data(), Mp3OutBytes, written);
         beCloseStream(Mp3Stream);
         Mp3Stream = 0;
@@ -153,7 +177,12 @@ void Mp3Writer::FinishFile()
         ::close(Mp3FileHandle);
         Mp3FileHandle = -1;
     }
+    // One that never started leaves no file of its own behind.
+    if (!begun_ && created_)
+        ::unlink(QFile::encodeName(job_.path).constData());
     writing_ = false;
+    begun_ = false;
+    created_ = false;
 }
 
 bool Mp3Writer::WriteOut(const void *data, std::uint32_t bytes, std::uint32_t &written)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -29,11 +30,13 @@ struct RecordingCallbacks {
     std::function<void(const QString &reason)> interrupted;
 };
 
-// The MP3 writer: on WIM_OPEN it starts the encoder, creates the job's file
-// and writes the tag; every WIM_DATA block is encoded and appended and
-// the byte count reported; WIM_CLOSE flushes the encoder and closes the file.
-// All of its state lives on the capture thread; it reaches the window only by
-// posting.
+// The MP3 writer: on WIM_OPEN it starts the encoder and opens the job's file
+// (creating it when missing) without changing it; once sound arrives or the
+// capture has started, the file is emptied and gets the tag; every WIM_DATA
+// block is encoded and appended and the byte count reported; WIM_CLOSE
+// flushes the encoder and closes the file. A capture that never started
+// leaves the file as it was (one it created is removed). All of its state
+// lives on the capture thread; it reaches the window only by posting.
 class Mp3Writer : public WaveRecorder {
 public:
     using WaveRecorder::WaveRecorder;
@@ -53,6 +56,7 @@ public:
     QString OpenFailure() const { return openFailure_; }
 
 protected:
+    void CaptureStarted() override;
     // The bytes written so far.
     virtual void PostProgress(std::uint32_t bytes);
     // The time limit is reached.
@@ -62,6 +66,7 @@ protected:
 
 private:
     void BeginFile();
+    void StartFile();
     void AppendBlock(const WAVEHDR &header);
     void FinishFile();
     bool WriteOut(const void *data, std::uint32_t bytes, std::uint32_t &written);
@@ -79,6 +84,9 @@ private:
     RecordingJob job_;
     RecordingCallbacks callbacks_;
     bool writing_ = false;       // between a successful WIM_OPEN and WIM_CLOSE
+    bool begun_ = false;         // the file was emptied and has its tag
+    bool created_ = false;       // the file was not there before this recording
+    std::atomic<bool> started_{false};   // the capture started (set on the main thread)
     bool writeFailed_ = false;   // a write failed: nothing more goes to the file
     QString openFailure_;
 };

@@ -92,6 +92,13 @@ bool WaveRecorder::Open()
     // A recorder without its blocks, or one already capturing, is never opened.
     if (!Ok || Opened)
         return false;
+    // Blocks too small for one sample frame could never be queued: said
+    // before the device opens, so that nothing has begun.
+    const std::int32_t align = std::max<std::int32_t>(Format->nBlockAlign, 1);
+    if (BufferSize - BufferSize % align <= 0) {
+        ErrorMsg = QStringLiteral("Ошибка подготовки заголовка для записи: \r") + WaveErrorText(MMSYSERR_INVALPARAM);
+        return false;
+    }
     // The counts of a fresh capture.
     NextBuffer = 0;
     DoneCount = 0;
@@ -106,7 +113,6 @@ bool WaveRecorder::Open()
     Device = device;
     Opened = true;
     // The blocks hold whole sample frames only.
-    const std::int32_t align = std::max<std::int32_t>(Format->nBlockAlign, 1);
     UsableSize = BufferSize - BufferSize % align;
     for (int i = 0; i < BufferCount; ++i) {
         *Headers[i] = WAVEHDR{};
@@ -145,6 +151,7 @@ bool WaveRecorder::Start()
         ErrorMsg = QStringLiteral("Ошибка начала записи wave: ") + WaveErrorText(e);
         return false;
     }
+    CaptureStarted();
     return true;
 }
 

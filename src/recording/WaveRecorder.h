@@ -55,6 +55,10 @@ public:
     std::atomic<std::int32_t> DoneCount{0};
     WaveInDevice *Device = nullptr;
 
+protected:
+    // The capture has started (main thread, at the end of a successful Start).
+    virtual void CaptureStarted() {}
+
 private:
     static void WaveInCallback(WaveInDevice *device, std::uint16_t msg, std::uintptr_t instance,
                                std::uintptr_t param1, std::uintptr_t param2);

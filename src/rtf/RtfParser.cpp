@@ -13,6 +13,12 @@ bool IsLowSurrogate(int c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 int ClampColor(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
+// No length on a page exceeds 22 inches; larger values only make the layout
+// of the view spin over offsets it cannot represent.
+constexpr int kMaxTwips = 31680;
+int ClampLength(int twips) { return qBound(-kMaxTwips, twips, kMaxTwips); }
+int ClampSpace(int twips) { return qBound(0, twips, kMaxTwips); }
+
 } // namespace
 
 RtfParser::RtfParser(QByteArrayView data, QTextDocument &doc)
@@ -109,10 +115,20 @@ void RtfParser::closeGroup()
     stateChanged_ = true;
     const RtfDestination closing = stack_.top().dest;
     const bool flat = stack_.flattened();
+    const bool outermost = !flat && stack_.depth() == 1;
+    const RtfGroupState last = outermost ? stack_.top() : RtfGroupState();
     if (!stack_.pop())
         return; // an extra closing brace: keep reading
-    if (stack_.depth() == 0)
+    if (outermost) {
+        // Files that close their outermost group too early go on with text
+        // written in the document's code page and state: that text keeps
+        // them, as if the stray brace were not there.
         afterDocument_ = true;
+        RtfGroupState &after = stack_.top();
+        after = last;
+        after.dest = RtfDestination::Text;
+        after.uprOuter = RtfDestination::Text;
+    }
     if (flat)
         return;
     const RtfDestination now = stack_.top().dest;
@@ -327,18 +343,18 @@ void RtfParser::controlWord(const RtfToken &t)
     case RtfWord::AlignCenter: s.para.align = 1; break;
     case RtfWord::AlignRight: s.para.align = 2; break;
     case RtfWord::AlignJustify: s.para.align = 3; break;
-    case RtfWord::LeftIndent: s.para.leftIndent = n; break;
-    case RtfWord::RightIndent: s.para.rightIndent = n; break;
-    case RtfWord::FirstIndent: s.para.firstIndent = n; break;
-    case RtfWord::SpaceBefore: s.para.spaceBefore = n < 0 ? 0 : n; break;
-    case RtfWord::SpaceAfter: s.para.spaceAfter = n < 0 ? 0 : n; break;
+    case RtfWord::LeftIndent: s.para.leftIndent = ClampLength(n); break;
+    case RtfWord::RightIndent: s.para.rightIndent = ClampLength(n); break;
+    case RtfWord::FirstIndent: s.para.firstIndent = ClampLength(n); break;
+    case RtfWord::SpaceBefore: s.para.spaceBefore = ClampSpace(n); break;
+    case RtfWord::SpaceAfter: s.para.spaceAfter = ClampSpace(n); break;
 
     case RtfWord::InTable: s.para.inTable = true; break;
     case RtfWord::Itap: s.para.inTable = n > 0; break;
     case RtfWord::RowDefaults: cellEdges_.clear(); break;
     case RtfWord::CellX:
         if (cellEdges_.size() < 1000)
-            cellEdges_.push_back(n);
+            cellEdges_.push_back(ClampLength(n));
         break;
     case RtfWord::Cell:
         flushText();
@@ -474,20 +490,33 @@ void RtfParser::colorTableBytes(QByteArrayView bytes)
 void RtfParser::prepareContent()
 {
     contentSinceBreak_ = true;
-    if (!stateChanged_)
-        return; // the common case: more text in the same state
-    stateChanged_ = false;
-    const RtfGroupState &s = stack_.top();
-    lastContentPara_ = s.para;
-    page_ = &codePages_.page(s.codePage);
-    if (s.para.inTable != builder_.inTable()) {
-        flushText();
-        builder_.setInTable(s.para.inTable);
+    if (stateChanged_) {
+        stateChanged_ = false;
+        const RtfGroupState &s = stack_.top();
+        lastContentPara_ = s.para;
+        page_ = &codePages_.page(s.codePage);
+        if (s.para.inTable != builder_.inTable()) {
+            flushText();
+            builder_.setInTable(s.para.inTable);
+        }
+        if (!(s.chr == textState_)) {
+            flushText();
+            textState_ = s.chr;
+        }
     }
-    if (!(s.chr == textState_)) {
-        flushText();
-        textState_ = s.chr;
+    if (!padding_.isEmpty())
+        appendPadding();
+}
+
+void RtfParser::appendPadding()
+{
+    flushBytes();
+    if (highSurrogate_) {
+        highSurrogate_ = 0;
+        text_.append(QChar(kReplacement));
     }
+    text_.append(padding_);
+    padding_.clear();
 }
 
 void RtfParser::textBytes(QByteArrayView bytes)
@@ -496,12 +525,18 @@ void RtfParser::textBytes(QByteArrayView bytes)
     if (s.chr.hidden)
         return;
     if (afterDocument_) {
-        // Padding after the closing brace is not text; anything else is kept.
+        // Padding after the closing brace is not text, but blanks between
+        // words there are: they wait for the next content.
         bool blank = true;
         for (char b : bytes)
             blank = blank && (b == ' ' || b == '\t' || b == '\0');
-        if (blank)
+        if (blank) {
+            for (char b : bytes) {
+                if (b != '\0')
+                    padding_.append(QLatin1Char(b));
+            }
             return;
+        }
     }
     prepareContent();
     const RtfCodePages::Page &page = *page_;
@@ -626,6 +661,8 @@ void RtfParser::paragraphBreak(bool pageBreak)
         flushText();
         builder_.setInTable(s.para.inTable);
     }
+    if (!padding_.isEmpty() && !s.chr.hidden)
+        prepareContent();
     flushText();
     builder_.endParagraph(formats_.blockFormat(s.para), formats_.charFormat(s.chr), pageBreak);
     contentSinceBreak_ = false;

@@ -45,6 +45,7 @@ private:
     void flushBytes();
     void flushText();
     void prepareContent();
+    void appendPadding();
     void paragraphBreak(bool pageBreak = false);
     void refreshCodePage();
     int codePageOf(int font) const;
@@ -67,6 +68,7 @@ private:
     const RtfCodePages::Page *page_ = nullptr; // of the state's code page
 
     QString text_;               // decoded text not yet handed to the builder
+    QString padding_;            // blanks after the document, kept if text follows
     RtfCharState textState_;     // its character state
     QByteArray multiBytes_;      // undecoded bytes of a multi-byte page
     const RtfCodePages::Page *multiPage_ = nullptr;

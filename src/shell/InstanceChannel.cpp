@@ -1,11 +1,15 @@
 #include "shell/InstanceChannel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -50,12 +54,26 @@ QString InstanceSocketPath()
     return dir + QStringLiteral("/instance");
 }
 
+namespace {
+
+// How often waiting messages look whether the dialog has gone.
+constexpr int RetryMilliseconds = 100;
+
+bool ModalDialogUp()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) && QApplication::activeModalWidget();
+}
+
+} // namespace
+
 InstanceServer::InstanceServer(Handler handler, QObject *parent)
-    : QObject(parent), handler_(std::move(handler)), server_(new QLocalServer(this))
+    : QObject(parent), handler_(std::move(handler)), server_(new QLocalServer(this)), retry_(new QTimer(this))
 {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     server_->setMaxPendingConnections(8);
     connect(server_, &QLocalServer::newConnection, this, &InstanceServer::Accept);
+    retry_->setSingleShot(true);
+    connect(retry_, &QTimer::timeout, this, &InstanceServer::ServeWaiting);
 }
 
 InstanceServer::~InstanceServer() = default;
@@ -88,25 +106,73 @@ void InstanceServer::Accept()
     }
 }
 
+bool InstanceServer::Busy() const
+{
+    return serving_ || ModalDialogUp();
+}
+
+void InstanceServer::Wait(QLocalSocket *socket, bool first)
+{
+    if (std::find(waiting_.begin(), waiting_.end(), socket) == waiting_.end()) {
+        if (first)
+            waiting_.emplace_front(socket);
+        else
+            waiting_.emplace_back(socket);
+    }
+    if (!retry_->isActive())
+        retry_->start(RetryMilliseconds);
+}
+
 void InstanceServer::Serve(QLocalSocket *socket)
+{
+    // Behind those that came earlier, and never inside another's handling.
+    if (Busy() || !waiting_.empty()) {
+        Wait(socket, false);
+        return;
+    }
+    Handle(socket);
+    if (!waiting_.empty())
+        retry_->start(0);
+}
+
+void InstanceServer::ServeWaiting()
+{
+    while (!waiting_.empty() && !Busy()) {
+        const QPointer<QLocalSocket> socket = waiting_.front();
+        waiting_.pop_front();
+        if (socket && !Handle(socket))
+            return;
+    }
+    if (!waiting_.empty())
+        retry_->start(RetryMilliseconds);
+}
+
+bool InstanceServer::Handle(QLocalSocket *socket)
 {
     // The handler may run an event loop of its own (a save prompt), in which
     // the peer can go away and its socket be deleted.
     const QPointer<QLocalSocket> alive(socket);
     while (socket->state() == QLocalSocket::ConnectedState && socket->canReadLine()) {
+        if (ModalDialogUp()) {
+            Wait(socket, true);
+            return false;
+        }
         const QByteArray line = socket->readLine(MaxInstanceMessage + 2);
         if (!line.endsWith('\n')) {   // longer than any message we accept
             socket->abort();
-            return;
+            return true;
         }
+        serving_ = true;
         const QByteArray answer = handler_(line.chopped(1));
+        serving_ = false;
         if (!alive || socket->state() != QLocalSocket::ConnectedState)
-            return;
+            return true;
         socket->write(answer + '\n');
         socket->flush();
     }
     if (socket->bytesAvailable() > MaxInstanceMessage)
         socket->abort();
+    return true;
 }
 
 std::unique_ptr<InstanceClient> InstanceClient::Connect(const QString &path, int timeoutMs)

@@ -1,13 +1,16 @@
 #pragma once
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 // The per-user channel between a running instance and a second start. One
 // line per message; the receiver answers each line after it has handled it,
@@ -19,6 +22,10 @@ QString InstanceSocketPath();
 
 constexpr int MaxInstanceMessage = 16 * 1024;
 
+// A message is handled only when no other is being handled and no modal
+// dialog is up: one arriving meanwhile (in the event loop of a save prompt,
+// say) waits in its socket, and its sender with it, until the dialog closes;
+// waiting messages are then handled in the order they came.
 class InstanceServer : public QObject {
     Q_OBJECT
 public:
@@ -33,9 +40,17 @@ public:
 private:
     void Accept();
     void Serve(QLocalSocket *socket);
+    bool Busy() const;
+    void Wait(QLocalSocket *socket, bool first);
+    void ServeWaiting();
+    // Handles what the socket holds; false when it had to wait again.
+    bool Handle(QLocalSocket *socket);
 
     Handler handler_;
     QLocalServer *server_;
+    QTimer *retry_;
+    std::deque<QPointer<QLocalSocket>> waiting_;
+    bool serving_ = false;
 };
 
 class InstanceClient {

@@ -23,6 +23,7 @@
 #include "shell/CommandTable.h"
 #include "shell/CompactPanel.h"
 #include "shell/CompactPanelButton.h"
+#include "shell/DictionaryNotices.h"
 #include "shell/EditorWiring.h"
 #include "shell/HotkeyActions.h"
 #include "shell/MainWindowProc.h"
@@ -74,6 +75,7 @@ MainWindow::MainWindow(EngineSelection::EnumeratorFactory modes) : modes_(std::m
 
 MainWindow::~MainWindow()
 {
+    StopDictionaryNotices();
     SetCommandHandler({});
 }
 
@@ -92,6 +94,7 @@ bool MainWindow::CreateWindows()
     connect(panelButton_, &QAbstractButton::clicked, this, &MainWindow::OpenCompactPanel);
     statusBar_ = new StatusBar(this);
     setStatusBar(statusBar_);
+    ShowDictionaryNotices(*this);
     CreateToolBar();
     CreateEditor();
     mp3Saving_ = std::make_unique<SaveAsMp3>(*editor_, document_, *this, *statusBar_);

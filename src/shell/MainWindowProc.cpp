@@ -46,13 +46,11 @@ void UndoRedo(EditorControl *editor, bool redo)
 }
 
 // The alignment commands act on the paragraphs of the selection of a rich
-// document; a plain one has no paragraph formats.
+// document, in either of its views; a plain one has no paragraph formats.
 void Align(EditorControl *editor, Qt::Alignment alignment)
 {
-    if (!editor || !editor->IsRich() || editor->IsReadOnly())
-        return;
-    if (auto *rich = qobject_cast<QTextEdit *>(editor->View()))
-        rich->setAlignment(alignment);
+    if (editor)
+        editor->SetAlignment(alignment);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "shell/CommandLine.h"
 #include "shell/IdleUpdate.h"
 #include "shell/InstanceChannel.h"
+#include "shell/InstanceLock.h"
 #include "shell/InstanceMessages.h"
 #include "shell/MainWindow.h"
 #include "shell/ProcessCommandLine.h"
@@ -49,10 +50,16 @@ int RunOndravelix(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const std::vector<CommandLineAction> commandLine = ParseCommandLine(arguments, QDir::currentPath());
 
-    // The running instance, when only one is wanted.
+    // The running instance, when only one is wanted. Looking for it and
+    // becoming it are one step: the lock is held until this start listens.
     std::unique_ptr<InstanceClient> running;
-    if (Get<Setting::OneProgram>() == 1)
+    InstanceLock firstLock;
+    if (Get<Setting::OneProgram>() == 1) {
+        firstLock = InstanceLock::Acquire();
         running = InstanceClient::Connect();
+        if (running)
+            firstLock.Release();
+    }
 
     // First pass: everything acts in the running instance, or nowhere.
     const bool helpShown =
@@ -89,6 +96,7 @@ int RunOndravelix(int argc, char **argv)
     CloseOnTerminationSignals(*w);
     InstanceServer instance([w](const QByteArray &message) { return HandleInstanceMessage(*w, message); });
     instance.Listen();
+    firstLock.Release();
 
     // Second pass, from inside the event loop so that "-exit" can end it; a
     // reading waits for the stored voice.

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QRect>
 #include <cstdint>
 #include <optional>
@@ -18,7 +19,15 @@ struct WindowPlacement {
 constexpr int WindowPlacementSize = 44;
 
 QByteArray EncodeWindowPlacement(const WindowPlacement &p);
+// Coordinates beyond any screen are held to +-2^24 and sizes to 0..2^24, so
+// that nothing computed from them overflows.
 std::optional<WindowPlacement> DecodeWindowPlacement(const QByteArray &bytes);
+
+// The stored rectangle made fit for the screens, given their available areas
+// (the primary first) and the height of a title bar: no larger than the area
+// of the screen it lies on most (the primary when on none), and moved the
+// least way that shows a hold of its title bar on some screen.
+QRect FitWindowRect(QRect normal, const QList<QRect> &areas, int titleBar);
 
 WindowPlacement PlacementOf(const QWidget &window);
 

@@ -10,12 +10,14 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CompactPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CompactPanelButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DictionaryNotices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorWiring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportCommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HelpPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HotkeyActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InstanceLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceMessages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyPosition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutWindows.cpp

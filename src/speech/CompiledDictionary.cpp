@@ -1,6 +1,7 @@
 #include "speech/CompiledDictionary.h"
 
 #include "speech/DictionaryRules.h"
+#include "speech/DictionaryText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +37,36 @@ void FindAll(const char *text, qsizetype begin, qsizetype end, QByteArrayView ke
     }
 }
 
+// Every non-overlapping occurrence of key, left to right, replaced. When the
+// result would be longer than limit, a null array with changed set.
+QByteArray ReplaceAll(const QByteArray &t, QByteArrayView key, QByteArrayView replacement, qsizetype limit,
+                      bool *changed)
+{
+    std::vector<qsizetype> hits;
+    FindAll(t.constData(), 0, t.size(), key, hits);
+    qsizetype count = 0, prev = 0;
+    for (qsizetype c : hits) {
+        if (c >= prev) {
+            ++count;
+            prev = c + key.size();
+        }
+    }
+    *changed = count > 0;
+    if (count == 0)
+        return t;
+    if (t.size() + count * (replacement.size() - key.size()) > limit)
+        return {};
+    QByteArray out;
+    prev = 0;
+    for (qsizetype c : hits) {
+        if (c < prev)
+            continue;
+        out.append(t.constData() + prev, c - prev).append(replacement);
+        prev = c + key.size();
+    }
+    return out.append(t.constData() + prev, t.size() - prev);
+}
+
 std::string_view View(QByteArrayView v) { return {v.data(), std::size_t(v.size())}; }
 
 } // namespace
@@ -44,8 +75,18 @@ CompiledDictionary::CompiledDictionary(QByteArray file) : file_(std::move(file))
 
 void CompiledDictionary::Build()
 {
+    if (file_.size() > MaxFileBytes) {
+        refused_ = true;
+        return;
+    }
+    text1251_ = DictionaryFileTo1251(file_);
+    const std::vector<DictionaryRule> parsed = ParseDictionaryRules(text1251_);
+    if (parsed.size() > MaxRules) {
+        refused_ = true;
+        return;
+    }
     std::unordered_map<std::string_view, std::int32_t> keyIndex;
-    for (const DictionaryRule &rule : ParseDictionaryRules(file_)) {
+    for (const DictionaryRule &rule : parsed) {
         const auto [it, added] = keyIndex.try_emplace(View(rule.key), std::int32_t(keys_.size()));
         if (added)
             keys_.push_back(rule.key);
@@ -172,26 +213,19 @@ void CompiledDictionary::Scan(const char *text, qsizetype begin, qsizetype end, 
     }
 }
 
-QByteArray CompiledDictionary::ApplyOneByOne(QByteArrayView text) const
+QByteArray CompiledDictionary::ApplyOneByOne(QByteArrayView text, bool *bounded) const
 {
+    const qsizetype limit = LengthLimit(text.size());
     QByteArray t = text.toByteArray();
-    std::vector<qsizetype> hits;
     for (const Rule &rule : rules_) {
-        const QByteArrayView key = keys_[std::size_t(rule.key)];
-        hits.clear();
-        FindAll(t.constData(), 0, t.size(), key, hits);
-        QByteArray out;
-        qsizetype prev = 0;
         bool changed = false;
-        for (qsizetype c : hits) {
-            if (c < prev)
-                continue;
-            out.append(t.constData() + prev, c - prev).append(rule.replacement);
-            prev = c + key.size();
-            changed = true;
+        QByteArray next = ReplaceAll(t, keys_[std::size_t(rule.key)], rule.replacement, limit, &changed);
+        if (next.isNull() && changed) {
+            *bounded = true;
+            break;
         }
         if (changed)
-            t = out.append(t.constData() + prev, t.size() - prev);
+            t = std::move(next);
     }
     return t;
 }
@@ -387,24 +421,6 @@ private:
     mutable std::vector<Piece> backward_;
 };
 
-// Every non-overlapping occurrence of key, left to right, replaced.
-QByteArray ReplaceAll(const QByteArray &t, QByteArrayView key, QByteArrayView replacement, bool *changed)
-{
-    std::vector<qsizetype> hits;
-    FindAll(t.constData(), 0, t.size(), key, hits);
-    QByteArray out;
-    qsizetype prev = 0;
-    *changed = false;
-    for (qsizetype c : hits) {
-        if (c < prev)
-            continue;
-        out.append(t.constData() + prev, c - prev).append(replacement);
-        prev = c + key.size();
-        *changed = true;
-    }
-    return *changed ? out.append(t.constData() + prev, t.size() - prev) : t;
-}
-
 } // namespace
 
 // The rules run in file order, but each only where it can match: a key occurs
@@ -413,12 +429,18 @@ QByteArray ReplaceAll(const QByteArray &t, QByteArrayView key, QByteArrayView re
 // insertion is scanned with its surroundings for all keys, and the places are
 // kept, anchored to the insertion, for the rules still to come). A rule found
 // in neither place leaves the text as it is.
-QByteArray CompiledDictionary::Apply(QByteArrayView text) const
+QByteArray CompiledDictionary::Apply(QByteArrayView text, bool *bounded) const
 {
+    bool unused = false;
+    if (!bounded)
+        bounded = &unused;
+    *bounded = false;
     if (rules_.empty() || text.isEmpty())
         return text.toByteArray();
     if (!automaton_)
-        return ApplyOneByOne(text);
+        return ApplyOneByOne(text, bounded);
+    const qsizetype limit = LengthLimit(text.size());
+    qsizetype length = text.size();
 
     struct Hit {
         std::int32_t edit;
@@ -472,8 +494,13 @@ QByteArray CompiledDictionary::Apply(QByteArrayView text) const
         // whole text and start afresh from the result.
         if (L > margin_ && !doc->Empty()) {
             bool changed = false;
-            QByteArray next = ReplaceAll(doc->Materialize(), key, R, &changed);
+            QByteArray next = ReplaceAll(doc->Materialize(), key, R, limit, &changed);
+            if (next.isNull() && changed) {
+                *bounded = true;
+                break;
+            }
             if (changed) {
+                length = next.size();
                 doc = std::make_unique<EditedText>(std::move(next));
                 for (std::size_t q = r + 1; q < hits.size(); ++q)
                     hits[q].clear();
@@ -515,6 +542,12 @@ QByteArray CompiledDictionary::Apply(QByteArrayView text) const
                 accepted.push_back(c);
         if (accepted.empty())
             continue;
+        const qsizetype grown = length + qsizetype(accepted.size()) * (R.size() - L);
+        if (grown > limit) {
+            *bounded = true;
+            break;
+        }
+        length = grown;
 
         // Occurrences that share an edit become one new edit.
         const auto orgEnd = [&](const Pos &p) { return p.edit < 0 ? p.org + 1 : doc->At(p.edit).org1; };

@@ -1,20 +1,22 @@
 #include "speech/DictionaryRules.h"
 
+#include <algorithm>
+
 std::vector<DictionaryRule> ParseDictionaryRules(QByteArrayView file)
 {
     const qsizetype eof = file.indexOf('\x1A');
     if (eof >= 0)
         file = file.first(eof);
     std::vector<DictionaryRule> rules;
-    qsizetype pos = 0;
-    while (pos < file.size()) {
-        qsizetype end = file.indexOf('\r', pos);
-        if (end < 0)
-            end = file.size();
-        const QByteArrayView line = file.sliced(pos, end - pos);
-        pos = end + 1;
-        if (pos < file.size() && file[pos] == '\n')
-            ++pos;
+    const char *const data = file.data();
+    const char *const stop = data + file.size();
+    const char *p = data;
+    while (p < stop) {
+        const char *end = std::find_if(p, stop, [](char c) { return c == '\r' || c == '\n'; });
+        const QByteArrayView line(p, end - p);
+        p = end;
+        if (p < stop && *p++ == '\r' && p < stop && *p == '\n')
+            ++p; // CR LF is one line end
         if (line.contains("//"))
             continue;
         const qsizetype eq = line.indexOf('=');

@@ -9,8 +9,8 @@ struct DictionaryRule {
     QByteArrayView replacement;
 };
 
-// The rules of a dictionary file in file order. Lines end at CR (one LF right
-// after it belongs to the line end; a lone LF does not end a line); 0x1A ends
-// the file. A line with "//" anywhere is a comment; a line without "=" or with
-// an empty key is skipped. The views point into `file`.
+// The rules of a dictionary file in file order. Lines end at CR LF, at CR and
+// at LF, whichever editor wrote the file; 0x1A ends the file. A line with "//"
+// anywhere is a comment; a line without "=" or with an empty key is skipped.
+// The views point into `file`.
 std::vector<DictionaryRule> ParseDictionaryRules(QByteArrayView file);

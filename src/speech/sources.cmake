@@ -3,6 +3,7 @@ target_sources(ondravelix_speech PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CompiledDictionary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dictionary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DictionaryRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DictionaryText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EspeakEngine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EspeakWorker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RestartPoint.cpp

@@ -6,6 +6,40 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Runs f on a thread of its own and tells whether it ended within the time.
+// A call stuck in opening a pipe is set free afterwards by a writer that
+// opens and closes the pipe, so a failing test still ends.
+bool EndsWithin(std::chrono::seconds limit, const std::function<void()> &f, const QStringList &pipes)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ended = done->get_future();
+    std::thread([f, done] {
+        f();
+        done->set_value();
+    }).detach();
+    const bool inTime = ended.wait_for(limit) == std::future_status::ready;
+    for (int round = 0; !inTime && round < 50 && ended.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready; ++round) {
+        for (const QString &pipe : pipes) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    return inTime;
+}
+
+} // namespace
+
 class TestSettings : public QObject {
     Q_OBJECT
 private slots:
@@ -95,6 +129,39 @@ private slots:
         QFile::setPermissions(SettingsFilePath(), {});
         if (::getuid() != 0)   // root reads whatever the mode says
             QCOMPARE(ReadCatalogueDword("Delta"), 7u);
+    }
+
+    // Something else in the file's place: defaults, no write, never a wait.
+    void notAFileReadsDefaultsAndTakesNoWrites_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "fifo";
+        QTest::newRow("lock file a named pipe") << "lockfifo";
+        QTest::newRow("directory") << "directory";
+    }
+    void notAFileReadsDefaultsAndTakesNoWrites()
+    {
+        QFETCH(QString, kind);
+        QDir().mkpath(SettingsDirectory());
+        const QString path = SettingsFilePath();
+        const QString lock = path + QStringLiteral(".lock");
+        if (kind == "fifo")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "lockfifo")
+            QCOMPARE(mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(path));
+        std::uint32_t read = 0;
+        QVERIFY(EndsWithin(std::chrono::seconds(10), [&] {
+            read = ReadSettingDword(QStringLiteral("Delta"), 7);
+            WriteSettingDword(QStringLiteral("Delta"), 3);
+            if (read == 7)
+                read = ReadSettingDword(QStringLiteral("Delta"), 7);
+        }, {path, lock}));
+        QCOMPARE(read, 7u);
+        const QFileInfo after(path);
+        QCOMPARE(after.isDir(), kind == "directory");
+        QVERIFY(!after.isFile());
     }
 
     void writesReachDiskAndMergeWithOtherWriters()

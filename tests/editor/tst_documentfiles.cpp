@@ -12,7 +12,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDir>
 #include <csignal>
+#include <fcntl.h>
+#include <cstring>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -28,6 +32,22 @@ class TestDocumentFiles : public QObject {
 
     // Puts a string of Windows-1251 text into the document as if typed.
     void TypeWin1251(const QString &text) { f.Editor().TypeText(text); }
+
+    // Saves while the process may write files of 4 KB at most: a write that
+    // fails midway, for any user.
+    bool SaveWithSmallFileSizeLimit()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+            qFatal("the file size limit cannot be lowered");
+        const bool saved = f.files->SaveDocument();
+        setrlimit(RLIMIT_FSIZE, &old);
+        return saved;
+    }
 
 private slots:
     void init() { f.SetUp(); }
@@ -63,7 +83,9 @@ private slots:
         QVERIFY(f.files->LoadDocument(path, PlainText));
         QCOMPARE(f.document.CurrentEncoding(), GuessEncoding(bytes.left(4092)));
         QVERIFY(!f.Editor().IsModified());
-        // Showing the bytes in every page never changes them.
+        // Showing the bytes in every page never changes them. Each time the
+        // file is written behind the program's back, which it may overwrite.
+        f.answer = PromptAnswer::Yes;
         for (Encoding e : {f.document.CurrentEncoding(), Win1251, Dos866, Koi8r, Win1251}) {
             SetEncoding(f.Editor(), f.document, e);
             QVERIFY(!f.Editor().IsModified());
@@ -113,21 +135,42 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("reported");
-        QTest::newRow("missing file") << QStringLiteral("/nonexistent/dir/x.txt") << false;
-        QTest::newRow("a directory") << QStringLiteral("/tmp") << false;
+        QTest::addColumn<QString>("message"); // checked when not empty
+        const QString notAFile = QStringLiteral("Не удаётся открыть %1: это не файл");
+        QTest::newRow("missing file") << QStringLiteral("/nonexistent/dir/x.txt") << false << QString();
+        // Never waited on, never read.
+        QTest::newRow("a directory") << QStringLiteral("/tmp") << true << notAFile.arg(u"/tmp"_qs);
+        const QString pipe = Path(QStringLiteral("pipe"));
+        QFile::remove(pipe);
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QTest::newRow("a named pipe") << pipe << true << notAFile.arg(pipe);
+        QTest::newRow("a device") << QStringLiteral("/dev/zero") << true << notAFile.arg(u"/dev/zero"_qs);
+        // There, but it cannot be opened: the system's reason.
+        const QString loop = Path(QStringLiteral("loop"));
+        QFile::remove(loop);
+        QVERIFY(QFile::link(loop, loop));
+        QTest::newRow("a link to itself")
+            << loop << true << QStringLiteral("Не удаётся открыть %1: %2").arg(loop, QString::fromLocal8Bit(strerror(ELOOP)));
         // Readable to open, failing on the first read.
-        QTest::newRow("read error") << QStringLiteral("/proc/self/mem") << true;
+        QTest::newRow("read error") << QStringLiteral("/proc/self/mem") << true << QString();
     }
     void failedLoadLeavesPreviousDocument()
     {
         QFETCH(QString, path);
         QFETCH(bool, reported);
+        QFETCH(QString, message);
         const QString good = Path(QStringLiteral("good.txt"));
         QVERIFY(WriteBytes(good, "kept text\r\n"));
         QVERIFY(f.files->LoadDocument(good, 3));
         TypeWin1251(QStringLiteral("!"));
-        QVERIFY(!f.files->LoadDocument(path, PlainText));
+        const qint64 limit = f.Editor().TextLimit();
+        f.Editor().SetTextLimit(1 << 20); // what a device would pour in stays small
+        const bool loaded = f.files->LoadDocument(path, PlainText);
+        f.Editor().SetTextLimit(limit);
+        QVERIFY(!loaded);
         QCOMPARE(f.messages.size(), reported ? 1 : 0);
+        if (!message.isEmpty())
+            QCOMPARE(f.messages[0], message);
         QCOMPARE(f.document.CurrentFile(), good);
         QCOMPARE(f.document.DocumentFormat(), 3u);
         QCOMPARE(f.Shown(), QStringLiteral("!kept text\n"));
@@ -154,14 +197,7 @@ private slots:
         QVERIFY(WriteBytes(path, "original\r\n"));
         QVERIFY(f.files->LoadDocument(path, PlainText));
         f.Editor().ReplaceSelection(QByteArray(20000, 'x'));
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old {};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 4096;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const bool saved = f.files->SaveDocument();
-        setrlimit(RLIMIT_FSIZE, &old);
+        const bool saved = SaveWithSmallFileSizeLimit();
         QVERIFY(!saved);
         QCOMPARE(f.messages.size(), 1);
         QCOMPARE(f.messages.first(), QString::fromLocal8Bit(strerror(EFBIG)));
@@ -307,6 +343,215 @@ private slots:
         QCOMPARE(ReadSettingDword(QStringLiteral("2FC"), 99), 99u);
         QCOMPARE(ReadSettingDword(QStringLiteral("1FC"), 99), 99u);
         f.files->SetRecentFiles(nullptr);
+    }
+
+    // A save that fails or is given up stops what asked for it: the document
+    // stays as it was, modified, under its name.
+    void querySaveChangesStopsWhenTheSaveDoesNot_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("chooses");   // the Save As dialog answers with a path
+        QTest::addColumn<int>("messages");
+        QTest::newRow("the save fails") << true << false << 1;
+        QTest::newRow("Save As cancelled") << false << false << 0;
+        QTest::newRow("Save As fails") << false << true << 1;
+    }
+    void querySaveChangesStopsWhenTheSaveDoesNot()
+    {
+        QFETCH(bool, named);
+        QFETCH(bool, chooses);
+        QFETCH(int, messages);
+        // A plain file where the folder should be: nothing can be written below it.
+        const QString blocked = Path(QStringLiteral("blocked"));
+        QVERIFY(WriteBytes(blocked, "not a folder"));
+        QString name = NonameFile;
+        if (named) {
+            name = Path(QStringLiteral("away/doc.txt"));
+            QVERIFY(QDir().mkpath(Path(QStringLiteral("away"))));
+            QVERIFY(WriteBytes(name, "doc"));
+            QVERIFY(f.files->LoadDocument(name, PlainText));
+            QVERIFY(QDir().rename(Path(QStringLiteral("away")), Path(QStringLiteral("moved"))));
+            QVERIFY(WriteBytes(Path(QStringLiteral("away")), "not a folder"));
+        } else {
+            f.files->NewDocument();
+        }
+        const QString title = f.host.title;
+        TypeWin1251(QStringLiteral("правка "));
+        f.answer = PromptAnswer::Yes;
+        if (chooses)
+            f.fileChoice = FileChoice{blocked + QStringLiteral("/new.txt"), PlainText};
+        QVERIFY(!f.files->QuerySaveChanges());
+        QCOMPARE(f.questions.size(), 1);
+        QCOMPARE(f.messages.size(), messages);
+        QVERIFY(f.Editor().IsModified());
+        QCOMPARE(f.Shown(), named ? u"правка doc"_qs : u"правка "_qs);
+        QCOMPARE(f.document.CurrentFile(), name);
+        QCOMPARE(f.host.title, title);
+        QCOMPARE(ReadBytes(blocked), QByteArray("not a folder"));
+    }
+
+    // A Save As that could not write its file changes neither the document's
+    // name nor its type; the next Save writes the file it came from.
+    void failedSaveAsKeepsNameAndType_data()
+    {
+        QTest::addColumn<uint>("from");
+        QTest::addColumn<uint>("to");
+        QTest::newRow("plain as rich") << uint(PlainText) << uint(RichText);
+        QTest::newRow("rich as plain") << uint(RichText) << uint(PlainText);
+        QTest::newRow("plain as plain") << uint(PlainText) << uint(PlainText);
+    }
+    void failedSaveAsKeepsNameAndType()
+    {
+        QFETCH(uint, from);
+        QFETCH(uint, to);
+        const QString path = Path(QStringLiteral("kept"));
+        QVERIFY(WriteBytes(path, from == RichText ? "{\\rtf1 kept}" : "kept"));
+        QVERIFY(f.files->LoadDocument(path, from));
+        const QString title = f.host.title;
+        TypeWin1251(QStringLiteral("new "));
+        const QString blocked = Path(QStringLiteral("blocked"));
+        QVERIFY(WriteBytes(blocked, "not a folder"));
+        f.fileChoice = FileChoice{blocked + QStringLiteral("/other"), to};
+        QCOMPARE(f.files->SaveDocumentAs(), SaveResult::Failed);
+        QCOMPARE(f.messages.size(), 1);
+        QCOMPARE(f.document.CurrentFile(), path);
+        QCOMPARE(f.document.DocumentFormat(), from);
+        QCOMPARE(f.Editor().IsRich(), from == RichText);
+        QCOMPARE(f.host.title, title);
+        QVERIFY(f.Editor().IsModified());
+
+        QVERIFY(f.files->SaveDocument());
+        if (from == RichText)
+            QVERIFY(ReadBytes(path).startsWith("{\\rtf"));
+        else
+            QCOMPARE(ReadBytes(path), QByteArray("new kept"));
+        QCOMPARE(ReadBytes(blocked), QByteArray("not a folder"));
+    }
+
+    // Another program wrote the file after it was opened here: saving over it
+    // asks first; what this program saved itself is not asked about again.
+    void fileChangedBehindIsOverwrittenOnlyWhenAgreed_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("nothing") << "none" << false;
+        QTest::newRow("written over") << "write" << true;
+        QTest::newRow("same length, other bytes") << "same length" << true;
+        QTest::newRow("only its time") << "touch" << true;
+        QTest::newRow("replaced by another file") << "replace" << true;
+        QTest::newRow("removed") << "remove" << false;
+    }
+    void fileChangedBehindIsOverwrittenOnlyWhenAgreed()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, asked);
+        const QString path = Path(QStringLiteral("shared.txt"));
+        QVERIFY(WriteBytes(path, "abc"));
+        QVERIFY(f.files->LoadDocument(path, PlainText));
+        TypeWin1251(QStringLiteral("mine "));
+        QByteArray theirs = "abc";
+        if (change == QLatin1String("write")) {
+            theirs = "their longer text";
+            QVERIFY(WriteBytes(path, theirs));
+        } else if (change == QLatin1String("same length")) {
+            theirs = "xyz";
+            QVERIFY(WriteBytes(path, theirs));
+            // However coarse the file system's clock, the time differs.
+            const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        } else if (change == QLatin1String("touch")) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        } else if (change == QLatin1String("replace")) {
+            theirs = "new";
+            QVERIFY(WriteBytes(path + QStringLiteral(".new"), theirs));
+            QVERIFY(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                             QFile::encodeName(path).constData()) == 0);
+        } else if (change == QLatin1String("remove")) {
+            QVERIFY(QFile::remove(path));
+        }
+        const QString question = QStringLiteral("Файл изменён другой программой. Перезаписать?");
+        if (asked) {
+            f.answer = PromptAnswer::No;
+            QVERIFY(!f.files->SaveDocument());
+            QCOMPARE(f.questions, QStringList{question});
+            QCOMPARE(ReadBytes(path), theirs);
+            QVERIFY(f.Editor().IsModified());
+            // Nor does a "save?" prompt answered yes let the document go.
+            f.host.answering = [&](const QString &text) { return text == question ? PromptAnswer::No : PromptAnswer::Yes; };
+            QVERIFY(!f.files->QuerySaveChanges());
+            QCOMPARE(f.questions.size(), 3);
+            QCOMPARE(f.questions.last(), question);
+            QCOMPARE(ReadBytes(path), theirs);
+            f.host.answering = {};
+            f.questions.clear();
+        }
+        f.answer = PromptAnswer::Yes;
+        QVERIFY(f.files->SaveDocument());
+        QCOMPARE(f.questions, asked ? QStringList{question} : QStringList());
+        QCOMPARE(ReadBytes(path), QByteArray("mine abc"));
+        QVERIFY(!f.Editor().IsModified());
+        // The state just written is the one that counts from now on.
+        f.questions.clear();
+        TypeWin1251(QStringLiteral("again "));
+        QVERIFY(f.files->SaveDocument());
+        QVERIFY(f.questions.isEmpty());
+        QCOMPARE(ReadBytes(path), QByteArray("mine again abc"));
+    }
+
+    // A file with two names stays one file with both: written in place, with
+    // its owner and permissions, and no copy left beside it.
+    void hardLinkedFileStaysOneFile()
+    {
+        const QString path = Path(QStringLiteral("linked.txt")), other = Path(QStringLiteral("other-name.txt"));
+        QVERIFY(WriteBytes(path, "one text, two names"));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        const QByteArray name = QFile::encodeName(path);
+        QCOMPARE(::chmod(name.constData(), 0640), 0);
+        if (geteuid() == 0)
+            QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        struct stat before {};
+        QCOMPARE(::stat(name.constData(), &before), 0);
+        QVERIFY(f.files->LoadDocument(path, PlainText));
+        TypeWin1251(QStringLiteral("edited: "));
+        QVERIFY(f.files->SaveDocument());
+        QVERIFY(f.messages.isEmpty());
+        struct stat after {}, viaOther {};
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        QCOMPARE(::stat(QFile::encodeName(other).constData(), &viaOther), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(viaOther.st_ino, before.st_ino);
+        QCOMPARE(after.st_nlink, nlink_t(2));
+        QCOMPARE(after.st_mode & 07777, mode_t(0640));
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(ReadBytes(other), QByteArray("edited: one text, two names"));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("linked.txt*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("linked.txt")});
+        // A shorter text leaves nothing of the longer one behind.
+        f.Editor().SelectAll();
+        f.Editor().ReplaceSelection("short");
+        QVERIFY(f.files->SaveDocument());
+        QCOMPARE(ReadBytes(other), QByteArray("short"));
+    }
+
+    // The copy written first cannot be finished: the file and its other name
+    // are left as they were, and no copy stays behind.
+    void hardLinkedFileIsUntouchedWhenTheCopyFails()
+    {
+        const QString path = Path(QStringLiteral("limit-linked.txt")), other = Path(QStringLiteral("limit-other.txt"));
+        QVERIFY(WriteBytes(path, "original\r\n"));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        QVERIFY(f.files->LoadDocument(path, PlainText));
+        f.Editor().ReplaceSelection(QByteArray(20000, 'x'));
+        const bool saved = SaveWithSmallFileSizeLimit();
+        QVERIFY(!saved);
+        QCOMPARE(f.messages, QStringList{QString::fromLocal8Bit(strerror(EFBIG))});
+        QCOMPARE(ReadBytes(other), QByteArray("original\r\n"));
+        QCOMPARE(QFileInfo(path).size(), 10);
+        QVERIFY(f.Editor().IsModified());
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("limit-*")}, QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("limit-linked.txt"), QStringLiteral("limit-other.txt")}));
     }
 
     void unnamedDocumentSavesThroughTheDialog()

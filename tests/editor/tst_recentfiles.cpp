@@ -17,20 +17,20 @@ namespace {
 
 // What tells whether the settings file was written: its inode (a rewrite
 // replaces it), its time and its bytes.
-struct FileStamp {
+struct WrittenStamp {
     ino_t inode = 0;
     timespec changed {};
     QByteArray bytes;
-    bool operator==(const FileStamp &o) const
+    bool operator==(const WrittenStamp &o) const
     {
         return inode == o.inode && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec
                && bytes == o.bytes;
     }
 };
 
-FileStamp Stamp(const QString &path)
+WrittenStamp Stamp(const QString &path)
 {
-    FileStamp s;
+    WrittenStamp s;
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
         s.inode = st.st_ino;
@@ -229,7 +229,7 @@ private slots:
         QFETCH(QString, carets);
         QFETCH(bool, lastStepWrites);
 
-        FileStamp before;
+        WrittenStamp before;
         int changesBefore = 0;
         for (qsizetype i = 0; i < steps.size(); ++i) {
             const bool last = i == steps.size() - 1;

@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -108,6 +112,86 @@ private slots:
         QCOMPARE(f.Shown(), u"aжирbкурсив"_qs);
         QVERIFY(FormatAfter(5).fontItalic());
         QCOMPARE(FormatAfter(2).fontWeight(), int(QFont::Bold));
+    }
+
+    void largeDocumentsUseTheLineLayout_data()
+    {
+        QTest::addColumn<QByteArray>("paragraph");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("large");
+        QTest::newRow("a letter") << QByteArray("\\qc\\sa200 \\'cf\\'e8\\'f1\\'fc\\'ec\\'ee\\par ") << 20 << false;
+        QTest::newRow("many short paragraphs") << QByteArray("\\'e4\\'e0\\par ") << 50000 << false;
+        QTest::newRow("over a million characters") << QByteArray("\\'e4\\'e0 \\'ed\\'e5\\'f2 \\par ") << 150000 << true;
+        QTest::newRow("tall by spacing") << QByteArray("\\sb600 \\'e4\\'e0\\par ") << 120000 << true;
+    }
+
+    void largeDocumentsUseTheLineLayout()
+    {
+        QFETCH(QByteArray, paragraph);
+        QFETCH(int, count);
+        QFETCH(bool, large);
+        const QString path = Path(QStringLiteral("doc.rtf"));
+        QVERIFY(WriteBytes(path, "{\\rtf1\\ansi\\ansicpg1251 " + paragraph.repeated(count) + "}"));
+        QVERIFY(f.files->LoadDocument(path, RichText));
+        QCOMPARE(f.Editor().IsLargeRich(), large);
+        QCOMPARE(qobject_cast<QPlainTextEdit *>(f.Editor().View()) != nullptr, large);
+        QCOMPARE(f.Editor().Document()->blockCount(), count);
+        // The alignment commands reach the paragraph in either view.
+        f.Editor().SetAlignment(Qt::AlignRight);
+        QCOMPARE(f.Editor().Document()->begin().blockFormat().alignment(), Qt::AlignRight);
+    }
+
+    void endOfATallDocumentIsReached()
+    {
+        // Spacing that takes the page layout past eight million pixels made it
+        // spin; the line layout reaches the end at once. The limit is far
+        // above what it takes.
+        const QString path = Path(QStringLiteral("tall.rtf"));
+        QVERIFY(WriteBytes(path, "{\\rtf1\\ansi\\ansicpg1251 " + QByteArray("\\sb600 \\'e4\\'e0\\par ").repeated(300000)
+                                     + "{\\b \\'ea\\'ee\\'ed\\'e5\\'f6}}"));
+        QVERIFY(f.files->LoadDocument(path, RichText));
+        EditorControl &editor = f.Editor();
+        editor.resize(600, 400);
+        editor.show();
+        QCoreApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        QTest::keyClick(editor.View(), Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QVERIFY2(t.elapsed() < 60000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(editor.TextCursor().atEnd());
+        QTextCursor last = editor.TextCursor();
+        last.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        QCOMPARE(last.selectedText(), u"конец"_qs);
+
+        // Formats the view does not show stay in the document and the file.
+        editor.SetTextCursor(last);
+        editor.Copy();
+        QTextDocument copied;
+        QVERIFY(ReadRtf(QApplication::clipboard()->mimeData()->data(u"text/rtf"_qs), copied));
+        QCOMPARE(copied.toPlainText(), u"конец"_qs);
+        QCOMPARE(copied.find(u"конец"_qs).charFormat().fontWeight(), int(QFont::Bold));
+        QTextCursor c(editor.Document());
+        c.insertText(u"x"_qs);
+        QVERIFY(f.files->SaveDocument());
+        QTextDocument back;
+        QVERIFY(ReadRtf(ReadBytes(path), back));
+        QCOMPARE(back.blockCount(), 300001);
+        QCOMPARE(back.findBlockByNumber(1).blockFormat().topMargin(), 40.0);
+        QVERIFY(back.toPlainText().startsWith(u"xда\nда"_qs));
+    }
+
+    void previousDocumentIsDropped()
+    {
+        const QString path = Path(QStringLiteral("doc.rtf"));
+        QVERIFY(WriteBytes(path, "{\\rtf1 a}"));
+        QVERIFY(f.files->LoadDocument(path, RichText));
+        QPointer<QTextDocument> first = f.Editor().Document();
+        QVERIFY(f.files->LoadDocument(path, RichText));
+        QVERIFY(f.Editor().Document() != first);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        QCOMPARE(f.Shown(), u"a"_qs);
     }
 };
 

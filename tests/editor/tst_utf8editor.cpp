@@ -238,6 +238,7 @@ private slots:
         QCOMPARE(f.Editor().DisplayEncoding() == Utf8, utf8);
         QVERIFY(WriteBytes(path, "overwritten"));
         f.Editor().SetModified(true);
+        f.answer = PromptAnswer::Yes;   // to overwriting what was written behind its back
         QVERIFY(f.files->SaveDocument());
         QCOMPARE(ReadBytes(path), bytes);
     }

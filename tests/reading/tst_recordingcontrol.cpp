@@ -45,6 +45,10 @@ private slots:
     void failedRecorderIsBuiltAgain();
     void exitDuringRecording();
     void replacedOnlyAfterTheRecording();
+    void aRecordingThatCannotStartLeavesTheFile_data();
+    void aRecordingThatCannotStartLeavesTheFile();
+    void mp3BufferIsTakenWithinItsRange_data();
+    void mp3BufferIsTakenWithinItsRange();
     // Last: the server stops serving clients.
     void serverGoesAway();
 
@@ -199,6 +203,69 @@ void TestRecordingControl::replacedOnlyAfterTheRecording()
     // Without a recording the replacement is immediate.
     fx_.recording->ReplaceRecorder(16384, 3);
     QCOMPARE(fx_.recording->Recorder()->BufferSize, 16384);
+}
+
+// Blocks too small for one sample frame: nothing can be captured, said at
+// once, and the file of an earlier recording is as it was.
+void TestRecordingControl::aRecordingThatCannotStartLeavesTheFile_data()
+{
+    QTest::addColumn<bool>("existed");
+    QTest::newRow("an earlier recording") << true;
+    QTest::newRow("no file yet") << false;
+}
+
+void TestRecordingControl::aRecordingThatCannotStartLeavesTheFile()
+{
+    QFETCH(bool, existed);
+    const QByteArray earlier = "ID3 an earlier recording";
+    QFile::remove(AppState.Mp3File);
+    if (existed) {
+        QFile f(AppState.Mp3File);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    fx_.recording->ReplaceRecorder(1, 4);
+    fx_.recording->StartRecording();
+    QVERIFY(!AppState.Recording);
+    QVERIFY(!fx_.recording->Recorder()->Opened);
+    QVERIFY2(fx_.host.Activity().startsWith(QStringLiteral(" Запись невозможна: ")), qPrintable(fx_.host.Activity()));
+    QTest::qWait(100);
+    QCOMPARE(QFile::exists(AppState.Mp3File), existed);
+    if (existed) {
+        QFile f(AppState.Mp3File);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), earlier);
+    }
+}
+
+// "Mp3Buffer" beyond what the options offer (1 to 256 KB) is taken at the
+// nearest end, also where KB × 1024 would not fit 32 bits.
+void TestRecordingControl::mp3BufferIsTakenWithinItsRange_data()
+{
+    QTest::addColumn<quint32>("kilobytes");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("0") << 0u << 1024;
+    QTest::newRow("1") << 1u << 1024;
+    QTest::newRow("256") << 256u << 262144;
+    QTest::newRow("257") << 257u << 262144;
+    QTest::newRow("4194305 (1 KB after overflow)") << 4194305u << 262144;
+    QTest::newRow("largest") << 4294967295u << 262144;
+}
+
+void TestRecordingControl::mp3BufferIsTakenWithinItsRange()
+{
+    QFETCH(quint32, kilobytes);
+    QFETCH(int, bytes);
+    fx_.FreeRecording();
+    WriteSettingDword(QStringLiteral("Mp3Buffer"), kilobytes);
+    fx_.CreateRecording();
+    QCOMPARE(fx_.recording->Recorder()->BufferSize, bytes);
+    fx_.recording->StartRecording();
+    QVERIFY(AppState.Recording);
+    fx_.recording->StopRecording();
+    QFile f(AppState.Mp3File);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("ID3"));
 }
 
 // The recording ends by itself, its file finished, and part 6 says why.

@@ -27,6 +27,7 @@ void Open(Mp3Writer &w)
 class RecordingWriter : public Mp3Writer {
 public:
     RecordingWriter() : Mp3Writer(64 * 1024, 4) {}
+    using Mp3Writer::CaptureStarted;   // what a successful Start calls
     std::vector<std::uint32_t> progress;
     int stops = 0;
     QStringList interruptions;
@@ -89,6 +90,9 @@ private slots:
     void automaticStop();
     void replacesExistingFile();
     void fileCannotBeCreated();
+    void captureThatNeverStartedLeavesTheFile_data();
+    void captureThatNeverStartedLeavesTheFile();
+    void captureStartedWithoutSoundLeavesATaggedFile();
     void stopwatchCountsSeconds();
 
 private:
@@ -269,6 +273,54 @@ void TestMp3Writer::fileCannotBeCreated()
     Feed(w, pcm, 0, 65536);
     w.ProcessMessage(WIM_CLOSE, nullptr, 0, nullptr);
     QVERIFY(ReadAll(Job.path).size() > 183 + 10 + 1000);
+}
+
+// The device opened, then something else failed before the capture began:
+// the blocks come back empty and the device closes. The file is as it was.
+void TestMp3Writer::captureThatNeverStartedLeavesTheFile_data()
+{
+    QTest::addColumn<bool>("existed");
+    QTest::newRow("an earlier recording") << true;
+    QTest::newRow("no file yet") << false;
+}
+
+void TestMp3Writer::captureThatNeverStartedLeavesTheFile()
+{
+    QFETCH(bool, existed);
+    const QByteArray earlier = "ID3 an earlier recording";
+    QFile::remove(Job.path);
+    if (existed) {
+        QFile f(Job.path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    auto pcm = TonePcm(4410, 1);
+    RecordingWriter w;
+    Open(w);
+    QVERIFY(w.OpenFailure().isEmpty());
+    Feed(w, pcm, 0, 0);
+    w.ProcessMessage(WIM_CLOSE, nullptr, 0, nullptr);
+    QCOMPARE(QFile::exists(Job.path), existed);
+    if (existed)
+        QCOMPARE(ReadAll(Job.path), earlier);
+    QVERIFY(w.interruptions.isEmpty());
+}
+
+// A capture that started and was stopped at once still leaves its file.
+void TestMp3Writer::captureStartedWithoutSoundLeavesATaggedFile()
+{
+    {
+        QFile f(Job.path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(400000, 'x'));
+    }
+    RecordingWriter w;
+    Open(w);
+    w.CaptureStarted();
+    w.ProcessMessage(WIM_CLOSE, nullptr, 0, nullptr);
+    const QByteArray file = ReadAll(Job.path);
+    QVERIFY(file.startsWith(Id3Tag("Noname.txt")));
+    QVERIFY(!file.contains("xxxx"));
 }
 
 void TestMp3Writer::stopwatchCountsSeconds()

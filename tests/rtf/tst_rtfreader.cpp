@@ -1,10 +1,13 @@
 #include "rtf/RtfReader.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextEdit>
 #include <QTextTable>
 #include <QtTest>
 
@@ -63,6 +66,10 @@ private slots:
     void largeTables();
     void libreOfficeExport();
     void wordStyleFixture();
+    void textAfterStrayBrace();
+    void lengthsFitAPage_data();
+    void lengthsFitAPage();
+    void hugeSpacingLaysOut();
 };
 
 void TestRtfReader::text_data()
@@ -179,6 +186,8 @@ void TestRtfReader::damaged_data()
     QTest::newRow("truncated inside u fallback") << QByteArray("{\\rtf1\\uc4 x\\u1076") << u"xд"_qs;
     QTest::newRow("missing closing braces") << QByteArray("{\\rtf1 {\\b a{\\i b") << u"ab"_qs;
     QTest::newRow("extra closing braces") << QByteArray("{\\rtf1 a}}}b}") << u"ab"_qs;
+    QTest::newRow("blanks between words after the document")
+        << QByteArray("{\\rtf1\\ansicpg1251 a} \\'e4\\'e0 \\'ed\\'e5\\tab\\'f2 } \t ") << u"a да не\tт"_qs;
     QTest::newRow("bad hex digits") << QByteArray("{\\rtf1 \\'zzq\\'4}") << u"zzq"_qs;
     QTest::newRow("binary garbage")
         << QByteArray("{\\rtf1 a\x01\x02\x00\x1f b}", 14) << u"a b"_qs;
@@ -405,6 +414,89 @@ void TestRtfReader::wordStyleFixture()
     QCOMPARE(table->rows(), 1);
     QCOMPARE(table->columns(), 2);
     QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), u"б"_qs);
+}
+
+void TestRtfReader::textAfterStrayBrace()
+{
+    // The outermost group closes after the second paragraph; the text after it
+    // keeps the document's code page, its spaces and the last character state.
+    QTextDocument doc;
+    QVERIFY(ReadRtf(Fixture("stray-brace.rtf"), doc));
+    QCOMPARE(doc.toPlainText(), u"До скобки\nЖирный\nПосле скобки текст\nСырой текст тоже."_qs);
+    QCOMPARE(FormatAt(doc, "После").fontWeight(), int(QFont::Bold));
+    QCOMPARE(BlockAt(doc, "Сырой").bottomMargin(), 120 / 15.0);
+}
+
+void TestRtfReader::lengthsFitAPage_data()
+{
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("right");
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("before");
+    QTest::addColumn<double>("after");
+    // 22 inches are 31680 twips, 2112 pixels.
+    QTest::newRow("ordinary") << QByteArray("\\li720\\ri360\\fi-360\\sb120\\sa240") << 48.0 << 24.0 << -24.0 << 8.0 << 16.0;
+    QTest::newRow("largest int") << QByteArray("\\li2147483647\\ri2147483647\\fi2147483647\\sb2147483647\\sa2147483647")
+                                 << 2112.0 << 2112.0 << 2112.0 << 2112.0 << 2112.0;
+    QTest::newRow("smallest int") << QByteArray("\\li-2147483648\\ri-2147483648\\fi-2147483648\\sb-2147483648\\sa-2147483648")
+                                  << -2112.0 << -2112.0 << -2112.0 << 0.0 << 0.0;
+    QTest::newRow("just over a page") << QByteArray("\\li31681\\sb31681\\sa31680") << 2112.0 << 0.0 << 0.0 << 2112.0 << 2112.0;
+}
+
+void TestRtfReader::lengthsFitAPage()
+{
+    QFETCH(QByteArray, words);
+    QFETCH(double, left);
+    QFETCH(double, right);
+    QFETCH(double, first);
+    QFETCH(double, before);
+    QFETCH(double, after);
+    QTextDocument doc;
+    QVERIFY(ReadRtf("{\\rtf1\\pard" + words + " x\\par}", doc));
+    const QTextBlockFormat f = BlockAt(doc, "x");
+    QCOMPARE(f.leftMargin(), left);
+    QCOMPARE(f.rightMargin(), right);
+    QCOMPARE(f.textIndent(), first);
+    QCOMPARE(f.topMargin(), before);
+    QCOMPARE(f.bottomMargin(), after);
+
+    // Cell edges are lengths too: a column is at most a page wide.
+    QVERIFY(ReadRtf("{\\rtf1\\trowd\\cellx1000\\cellx2147483647\\pard\\intbl a\\cell b\\cell\\row}", doc));
+    QTextTable *table = nullptr;
+    for (QTextFrame *frame : doc.rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable *>(frame);
+    QVERIFY(table);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 2);
+    QCOMPARE(widths[1].rawValue(), (31680 - 1000) / 15.0);
+}
+
+void TestRtfReader::hugeSpacingLaysOut()
+{
+    // A thousand paragraphs spaced by the largest number RTF can write: the
+    // view lays them out and reaches the end (before the bound, Qt's layout
+    // spun for many minutes). The limit is far above what it takes.
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 1000; ++i)
+        rtf += "\\sb2147483647\\sa2147483647 p" + QByteArray::number(i) + "\\par ";
+    rtf += "}";
+    auto *doc = new QTextDocument;
+    QVERIFY(ReadRtf(rtf, *doc));
+    QElapsedTimer t;
+    t.start();
+    QTextEdit view;
+    doc->setParent(&view);
+    view.setDocument(doc);
+    view.resize(600, 400);
+    view.show();
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    view.setTextCursor(end);
+    view.ensureCursorVisible();
+    QCoreApplication::processEvents();
+    QVERIFY(doc->documentLayout()->documentSize().height() > 1000 * 2112.0);
+    QVERIFY2(t.elapsed() < 60000, qPrintable(QString::number(t.elapsed())));
 }
 
 QTEST_MAIN(TestRtfReader)

@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
 #include <QtTest>
@@ -584,6 +585,23 @@ private slots:
         QCOMPARE(editor->TextCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         Send(CommandOf(55));
         QCOMPARE(editor->TextCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    }
+
+    // A document too large for the page layout is shown by the line layout;
+    // the commands reach its paragraphs all the same.
+    void alignmentReachesALargeRichDocument()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.rtf"));
+        QVERIFY(WriteBytes(path, "{\\rtf1\\ansi\\ansicpg1251 "
+                                     + QByteArray("\\'e4\\'e0 \\'ed\\'e5\\'f2 \\par ").repeated(150000) + "}"));
+        QVERIFY(window->Files()->LoadDocument(path, RichText));
+        QVERIFY(editor->IsLargeRich());
+        Send(CommandOf(55));
+        QCOMPARE(editor->TextCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        Send(CommandOf(53));
+        QCOMPARE(editor->Document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignHCenter);
     }
 
     void undoAndRedo()

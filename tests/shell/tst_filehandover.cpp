@@ -7,8 +7,11 @@
 #include "support/TestHome.h"
 #include "support/TestWindow.h"
 
+#include <QDialog>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -121,6 +124,61 @@ private slots:
         QCOMPARE(window_->Document().CurrentFile(), loaded ? path : NonameFile);
         QVERIFY(window_->isVisible());   // shown after a file either way
         QVERIFY(QFile::remove(dir_.path() + "/sender-done"));
+    }
+
+    // A second start hands a file over while the first one's "save?" prompt
+    // is still open: its own prompt comes after the first one closed, asked
+    // about the document as it is then.
+    void aHandOverDuringAPromptWaitsForIt()
+    {
+        const QString first = dir_.path() + "/first.txt", second = dir_.path() + "/second.txt";
+        QVERIFY(WriteFile(first, "first"));
+        QVERIFY(WriteFile(second, "second"));
+        window_->Editor()->SetModified(true);
+        QProcess later;
+        int open = 0, deepest = 0;
+        window_->answering = [&] {
+            deepest = std::max(deepest, ++open);
+            if (window_->questions.size() == 1) {
+                later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                later.setWorkingDirectory(dir_.path());
+                later.start(ProgramBinary(), {"second.txt"});
+                // The prompt's own event loop, long enough for the message to come.
+                QTest::qWait(1000);
+            }
+            --open;
+            return window_->questions.size() == 1 ? PromptAnswer::Cancel : PromptAnswer::No;
+        };
+        QVERIFY(RunSecond({"first.txt"}, dir_.path()));
+        QTRY_COMPARE_WITH_TIMEOUT(later.state(), QProcess::NotRunning, 15000);
+        QCOMPARE(later.exitCode(), 0);
+        QCOMPARE(deepest, 1);
+        QCOMPARE(window_->questions.size(), 2);
+        QCOMPARE(window_->Document().CurrentFile(), second);
+    }
+
+    // Any modal dialog holds a hand-over back until it closes.
+    void aHandOverWaitsForAnOpenDialog()
+    {
+        const QString path = dir_.path() + "/waited.txt";
+        QVERIFY(WriteFile(path, "waited"));
+        QLocalSocket peer;
+        QString duringDialog;
+        QDialog dialog(window_);
+        QTimer::singleShot(0, &dialog, [&] {
+            peer.connectToServer(InstanceSocketPath());
+            QVERIFY(peer.waitForConnected(2000));
+            peer.write("open " + path.toUtf8() + "\n");
+            peer.flush();
+            QTest::qWait(500);
+            duringDialog = window_->Document().CurrentFile();
+            dialog.accept();
+        });
+        dialog.exec();
+        QCOMPARE(duringDialog, NonameFile);
+        QTRY_COMPARE(window_->Document().CurrentFile(), path);
+        QTRY_VERIFY(peer.canReadLine());
+        QCOMPARE(peer.readLine(), QByteArray("ok\n"));
     }
 
     void aFileThatCannotBeLoadedChangesNothing()

@@ -8,6 +8,11 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <QTemporaryDir>
+
+#include <memory>
+#include <set>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -92,6 +97,63 @@ private slots:
         first.terminate();
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(first.exitCode(), 0);
+    }
+
+    // Files opened from a file manager all at once: twenty first starts, each
+    // with a file. One becomes the instance; the others find it, hand their
+    // file over and end. The instance opens every file (watched here).
+    void simultaneousFirstStartsGiveOneInstance()
+    {
+        constexpr int starts = 20;
+        QTemporaryDir dir;
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CLOSE_NOWRITE) >= 0);
+        QStringList files;
+        for (int i = 0; i < starts; ++i) {
+            files << dir.filePath(QStringLiteral("file%1.txt").arg(i));
+            QFile f(files.last());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("text " + QByteArray::number(i));
+        }
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int i = 0; i < starts; ++i) {
+            processes.push_back(std::make_unique<QProcess>());
+            StartProgram(*processes.back(), {files[i]});
+        }
+        const auto running = [&] {
+            return std::count_if(processes.begin(), processes.end(),
+                                 [](const auto &p) { return p->state() != QProcess::NotRunning; });
+        };
+        // Generous: twenty programs start on a loaded machine.
+        QTRY_COMPARE_WITH_TIMEOUT(running(), 1, 60000);
+        QVERIFY(WaitForInstance());
+        std::set<QString> opened;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            alignas(inotify_event) char buffer[16384];
+            for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+                for (char *p = buffer; p < buffer + n;) {
+                    const auto *e = reinterpret_cast<const inotify_event *>(p);
+                    if (e->len > 0)
+                        opened.insert(QString::fromLocal8Bit(e->name));
+                    p += sizeof(inotify_event) + e->len;
+                }
+            }
+            return int(opened.size()) == starts;
+        }()), 60000);
+        ::close(watch);
+        for (const auto &p : processes) {
+            if (p->state() == QProcess::NotRunning) {
+                QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+                QCOMPARE(p->exitCode(), 0);
+            }
+        }
+        for (const auto &p : processes) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                QVERIFY(p->waitForFinished(10000));
+            }
+        }
     }
 
     void withOneProgramTwoEveryStartRuns()

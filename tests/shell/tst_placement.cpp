@@ -4,6 +4,8 @@
 #include "support/TestHome.h"
 
 #include <QMainWindow>
+#include <QScreen>
+#include <climits>
 #include <QtEndian>
 #include <QtTest>
 
@@ -114,6 +116,75 @@ private slots:
         QFETCH(bool, minimized);
         QCOMPARE(ShowWindowForStateChange(before, now).value_or(-1), showCmd);
         QCOMPARE(IsNewlyMinimized(before, now), minimized);
+    }
+
+    void storedRectangleFitsTheScreens_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QList<QRect>>("areas"); // the primary first
+        QTest::addColumn<QRect>("expected");
+        // Title bars 30 pixels high; a hold of 120 pixels of one is enough.
+        const QRect one(0, 0, 1920, 1040), two(1920, 0, 1280, 1024);
+        const QList<QRect> single{one}, both{one, two};
+        QTest::newRow("fits") << QRect(100, 100, 800, 600) << single << QRect(100, 100, 800, 600);
+        QTest::newRow("larger than the screen") << QRect(0, 0, 1 << 24, 1 << 24) << single << QRect(0, 30, 1920, 1010);
+        QTest::newRow("right of the screen") << QRect(5000, 100, 800, 600) << single << QRect(1800, 100, 800, 600);
+        QTest::newRow("left of the screen") << QRect(-3000, 100, 800, 600) << single << QRect(-680, 100, 800, 600);
+        QTest::newRow("title bar above the top") << QRect(100, 10, 800, 600) << single << QRect(100, 30, 800, 600);
+        QTest::newRow("below the bottom") << QRect(100, 5000, 800, 600) << single << QRect(100, 1040, 800, 600);
+        QTest::newRow("a hold of the title bar is enough")
+            << QRect(1800, 1039, 800, 600) << single << QRect(1800, 1039, 800, 600);
+        QTest::newRow("on the second screen") << QRect(2000, 100, 800, 600) << both << QRect(2000, 100, 800, 600);
+        QTest::newRow("across both screens") << QRect(1500, 100, 800, 600) << both << QRect(1500, 100, 800, 600);
+        QTest::newRow("larger than the screen it is on")
+            << QRect(2000, 100, 3000, 2000) << both << QRect(2000, 100, 1280, 994);
+        QTest::newRow("where a screen was, now unplugged")
+            << QRect(2000, 100, 800, 600) << single << QRect(1800, 100, 800, 600);
+        QTest::newRow("screen with a panel on top")
+            << QRect(0, 0, 640, 400) << QList<QRect>{QRect(0, 28, 1024, 740)} << QRect(0, 58, 640, 400);
+    }
+    void storedRectangleFitsTheScreens()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QList<QRect>, areas);
+        QFETCH(QRect, expected);
+        QCOMPARE(FitWindowRect(stored, areas, 30), expected);
+    }
+
+    void decodingNeverOverflows_data()
+    {
+        QTest::addColumn<QList<qint32>>("ltrb");
+        QTest::addColumn<QRect>("expected");
+        const int far = 1 << 24;
+        QTest::newRow("ordinary") << QList<qint32>{10, 20, 310, 220} << QRect(10, 20, 300, 200);
+        QTest::newRow("right - left beyond int")
+            << QList<qint32>{INT_MIN, INT_MIN, INT_MAX, INT_MAX} << QRect(-far, -far, far, far);
+        QTest::newRow("two thousand million wide") << QList<qint32>{0, 0, 2000000000, 2000000000} << QRect(0, 0, far, far);
+        QTest::newRow("right before left") << QList<qint32>{300, 200, 10, 20} << QRect(300, 200, 0, 0);
+    }
+    void decodingNeverOverflows()
+    {
+        QFETCH(QList<qint32>, ltrb);
+        QFETCH(QRect, expected);
+        QByteArray b = EncodeWindowPlacement(WindowPlacement());
+        for (int i = 0; i < 4; ++i)
+            qToLittleEndian<qint32>(ltrb[i], b.data() + 28 + 4 * i);
+        QCOMPARE(DecodeWindowPlacement(b)->normal, expected);
+    }
+
+    // The stored size of 2e9 gave a 32767 x 32767 window.
+    void hugeStoredWindowOpensWithinTheScreen()
+    {
+        QByteArray b = EncodeWindowPlacement(WindowPlacement());
+        for (int i = 0; i < 4; ++i)
+            qToLittleEndian<qint32>(i < 2 ? 0 : 2000000000, b.data() + 28 + 4 * i);
+        WriteSettingBlock("WindowPos", b);
+        QMainWindow w;
+        RestoreWindowPlacement(w, true);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(w.width() <= area.width() && w.height() <= area.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(w.width()).arg(w.height())));
+        QVERIFY(area.intersects(w.geometry()));
     }
 };
 

@@ -2,12 +2,15 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <algorithm>
 #include <utility>
 
 // The dictionary rules done the plain way: parse the file line by line, then
-// for each rule one search after another through the whole text. Slow, but
-// obviously what the rules say; the fast version must agree with it.
-inline QByteArray ReferenceApplyDictionary(QByteArrayView text, QByteArrayView file)
+// for each rule one search after another through the whole text, stopping
+// before the first rule that would make the text longer than eight times its
+// length or more than 1 MB longer. Slow, but obviously what the rules say;
+// the fast version must agree with it. The file is Windows-1251.
+inline QByteArray ReferenceApplyDictionary(QByteArrayView text, QByteArrayView file, bool *bounded = nullptr)
 {
     QList<std::pair<QByteArray, QByteArray>> rules;
     QByteArray line;
@@ -19,9 +22,9 @@ inline QByteArray ReferenceApplyDictionary(QByteArrayView text, QByteArrayView f
     };
     qsizetype i = 0;
     for (; i < file.size() && file[i] != '\x1A'; ++i) {
-        if (file[i] == '\r') {
+        if (file[i] == '\r' || file[i] == '\n') {
             endLine();
-            if (i + 1 < file.size() && file[i + 1] == '\n')
+            if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
                 ++i;
         } else {
             line.append(file[i]);
@@ -29,6 +32,9 @@ inline QByteArray ReferenceApplyDictionary(QByteArrayView text, QByteArrayView f
     }
     endLine();
 
+    const qsizetype limit = text.size() + std::min<qsizetype>(7 * text.size(), 1024 * 1024);
+    if (bounded)
+        *bounded = false;
     QByteArray t = text.toByteArray();
     for (const auto &[key, replacement] : rules) {
         QByteArray out;
@@ -40,7 +46,13 @@ inline QByteArray ReferenceApplyDictionary(QByteArrayView text, QByteArrayView f
             out += t.mid(from, at - from) + replacement;
             from = at + key.size();
         }
-        t = out + t.mid(from);
+        out += t.mid(from);
+        if (out.size() > limit) {
+            if (bounded)
+                *bounded = true;
+            break;
+        }
+        t = out;
     }
     return t;
 }

@@ -4,18 +4,19 @@
 #include "core/SettingsStore.h"
 #include "dialogs/EditDictionary.h"
 #include "speech/Dictionary.h"
+#include "speech/CompiledDictionary.h"
 #include "speech/DictionaryRules.h"
+#include "speech/DictionaryText.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 #include <sys/stat.h>
 
 namespace {
@@ -40,24 +41,65 @@ QString SettingsDictionary() { return SettingsDirectory() + QStringLiteral("/dic
 
 } // namespace
 
-// Receives what the program asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
+// The desktop of the tests: its own application directories, and a made-up
+// editor that writes down the files it is asked to open.
+QString DesktopData() { return TestHome() + QStringLiteral("/data"); }
+QString OpenedRecord() { return TestHome() + QStringLiteral("/opened.txt"); }
+
+// GIO notices changed application directories through the event loop.
+void LetTheDesktopNotice() { QTest::qWait(300); }
+
+void RemoveEditors()
+{
+    for (const QString &name : {u"fake-editor.desktop"_qs, u"decoy-editor.desktop"_qs, u"mimeapps.list"_qs})
+        QFile::remove(DesktopData() + QStringLiteral("/applications/") + name);
+    LetTheDesktopNotice();
+}
+
+void InstallEditor(bool inTerminal, const QString &name = QStringLiteral("fake-editor"),
+                   const QString &record = OpenedRecord())
+{
+    const QString script = TestHome() + QLatin1Char('/') + name;
+    WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(record) + "'\n");
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    WriteFile(DesktopData() + QStringLiteral("/applications/") + name + QStringLiteral(".desktop"),
+              "[Desktop Entry]\nType=Application\nName=Fake editor\nExec=" + QFile::encodeName(script)
+                  + " %f\nMimeType=text/plain;\nTerminal=" + (inTerminal ? "true" : "false") + "\n");
+    LetTheDesktopNotice();
+}
+
+// The message box the command shows, answered; empty when none came.
+QString RunEditDictionary()
+{
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    EditDictionary(nullptr);
+    QCoreApplication::processEvents();
+    return shown;
+}
 
 class TstDictionary : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void rules_data();
     void rules();
     void agreesWithReferenceOnRandomInput_data();
     void agreesWithReferenceOnRandomInput();
     void hugeDictionaryAgrees();
+    void expansionIsBounded_data();
+    void expansionIsBounded();
+    void oversizedDictionaryIsRefused_data();
+    void oversizedDictionaryIsRefused();
+    void noticeComesOncePerFile();
+    void utf8AndWin1251GiveTheSameRules_data();
+    void utf8AndWin1251GiveTheSameRules();
     void defaultText();
     void applyReadsFileAnew();
     void switchedOffOrMissing();
@@ -66,12 +108,26 @@ private slots:
     void portableDictionaryWins();
     void editCreatesAndOpens();
     void editKeepsExistingFile();
+    void editUsesTheDesktopsChoice();
     void editReportsFailure();
+    void editWithoutTextEditorSaysSo();
+    void editWithEditorThatCannotStart();
 };
+
+void TstDictionary::initTestCase()
+{
+    // Before GIO first looks: no application of the machine's own counts.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(DesktopData()));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(TestHome() + QStringLiteral("/no-data")));
+    QDir(DesktopData()).removeRecursively();
+    QDir().mkpath(DesktopData() + QStringLiteral("/applications"));
+}
 
 void TstDictionary::init()
 {
     ResetTestHome();
+    RemoveEditors();
+    QFile::remove(OpenedRecord());
     AppState.Dictionary = true;
 }
 
@@ -100,13 +156,13 @@ void TstDictionary::rules_data()
         << "a//b=c\r\nx=y" << QStringLiteral("a//b x") << QStringLiteral("a//b y");
     QTest::newRow("empty file") << "" << prose << prose;
     QTest::newRow("comments only") << "// начав=начаф\r\n//\r\n" << prose << prose;
-    QTest::newRow("LF-only file is one comment line")
-        << "// comment\nначав=начаф\n" << prose << prose;
-    QTest::newRow("LF-only file without comment is one rule")
-        << "а=б\nв=г" << QStringLiteral("а") << QStringLiteral("б\nв=г");
+    QTest::newRow("LF ends a line, as Linux editors write")
+        << "// comment\nначав=начаф\n" << prose << QStringLiteral("опять начаф, начафший");
+    QTest::newRow("LF between rules") << "а=б\nв=г" << QStringLiteral("ав") << QStringLiteral("бг");
     QTest::newRow("CR alone ends a line") << "а=б\rв=г" << QStringLiteral("ав") << QStringLiteral("бг");
-    QTest::newRow("a second LF belongs to the next key")
-        << "а=б\r\n\nв=г" << QStringLiteral("в\nвав") << QStringLiteral("вгбв");
+    QTest::newRow("CR LF then LF is an empty line")
+        << "а=б\r\n\nв=г" << QStringLiteral("в\nвав") << QStringLiteral("г\nгбг");
+    QTest::newRow("LF CR is two line ends") << "а=б\n\rв=г\n" << QStringLiteral("ав") << QStringLiteral("бг");
     QTest::newRow("0x1A ends the file")
         << "а=б\r\nв=г\x1A\r\nд=е" << QStringLiteral("авд") << QStringLiteral("бгд");
     QTest::newRow("0x1A inside a line") << "а=б\x1Aв" << QStringLiteral("а") << QStringLiteral("б");
@@ -144,7 +200,7 @@ void TstDictionary::rules()
     }
     const QByteArray out = ApplyDictionaryRules(W(text), fileBytes);
     QCOMPARE(Win1251ToUnicode(out), expected);
-    QCOMPARE(out, ReferenceApplyDictionary(W(text), fileBytes));
+    QCOMPARE(out, ReferenceApplyDictionary(W(text), DictionaryFileTo1251(fileBytes)));
 }
 
 // Small alphabets make keys overlap, feed each other and cross changes all the
@@ -156,10 +212,13 @@ void TstDictionary::agreesWithReferenceOnRandomInput_data()
     QTest::addColumn<int>("maxKey");
     QTest::addColumn<int>("textLength");
     QTest::addColumn<int>("rounds");
-    QTest::newRow("two letters") << 2 << 6 << 3 << 40 << 6000;
-    QTest::newRow("three letters, more rules") << 3 << 20 << 4 << 120 << 3000;
-    QTest::newRow("six letters, long texts") << 6 << 60 << 5 << 2000 << 300;
-    QTest::newRow("keys longer than the context scan") << 2 << 8 << 80 << 400 << 400;
+    QTest::addColumn<bool>("growing"); // replacements hold their keys: texts hit the bound
+    QTest::newRow("two letters") << 2 << 6 << 3 << 40 << 6000 << false;
+    QTest::newRow("three letters, more rules") << 3 << 20 << 4 << 120 << 3000 << false;
+    QTest::newRow("six letters, long texts") << 6 << 60 << 5 << 2000 << 300 << false;
+    QTest::newRow("keys longer than the context scan") << 2 << 8 << 80 << 400 << 400 << false;
+    QTest::newRow("growing, two letters") << 2 << 12 << 3 << 40 << 3000 << true;
+    QTest::newRow("growing, long keys") << 2 << 10 << 80 << 200 << 400 << true;
 }
 
 void TstDictionary::agreesWithReferenceOnRandomInput()
@@ -169,6 +228,7 @@ void TstDictionary::agreesWithReferenceOnRandomInput()
     QFETCH(int, maxKey);
     QFETCH(int, textLength);
     QFETCH(int, rounds);
+    QFETCH(bool, growing);
     QRandomGenerator rng(20261222u + quint32(alphabet * 131 + maxKey));
     const QByteArray letters = W(QStringLiteral("аб в=-"));
     const auto word = [&](int maxLength, int minLength) {
@@ -178,6 +238,7 @@ void TstDictionary::agreesWithReferenceOnRandomInput()
             w.append(letters[int(rng.bounded(alphabet))]);
         return w;
     };
+    int boundedRounds = 0;
     for (int round = 0; round < rounds; ++round) {
         const QByteArray text = word(textLength, 0);
         QByteArray file;
@@ -191,17 +252,23 @@ void TstDictionary::agreesWithReferenceOnRandomInput()
             } else {
                 key = word(std::min(maxKey, 5), 1);
             }
-            file += key + '=' + word(5, 0) + (rng.bounded(2) ? "\r\n" : "\r");
+            const char *ends[] = {"\r\n", "\r", "\n"};
+            file += key + '=' + (growing ? key + key + word(3, 0) : word(5, 0)) + ends[rng.bounded(3)];
         }
-        const QByteArray expected = ReferenceApplyDictionary(text, file);
-        const QByteArray actual = ApplyDictionaryRules(text, file);
-        if (actual != expected)
+        bool expectedBound = false, actualBound = false;
+        const QByteArray expected = ReferenceApplyDictionary(text, file, &expectedBound);
+        const QByteArray actual = ApplyDictionaryRules(text, file, &actualBound);
+        if (actual != expected || actualBound != expectedBound)
             QFAIL(qPrintable(QStringLiteral("file %1 text %2: got %3, want %4")
                                  .arg(QString::fromLatin1(file.toHex(' ')),
                                       QString::fromLatin1(text.toHex(' ')),
                                       QString::fromLatin1(actual.toHex(' ')),
                                       QString::fromLatin1(expected.toHex(' ')))));
+        boundedRounds += actualBound ? 1 : 0;
     }
+    // The growing rows do reach the bound, often.
+    if (growing)
+        QVERIFY2(boundedRounds > rounds / 4, qPrintable(QString::number(boundedRounds)));
 }
 
 // A dictionary too large for the automaton still gives the same result.
@@ -220,16 +287,162 @@ void TstDictionary::hugeDictionaryAgrees()
     QCOMPARE(ApplyDictionaryRules(text, file), ReferenceApplyDictionary(text, file));
 }
 
+void TstDictionary::expansionIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qsizetype>("length"); // of the result
+    // Each rule doubles the text: 85 bytes would become 85 MB. Three rules
+    // fit in eight times the input; the fourth and all after it are skipped.
+    const QByteArray a = W(QStringLiteral("а"));
+    const QByteArray doubling = (a + '=' + a + a + "\r\n").repeated(20);
+    QTest::newRow("twenty doubling rules") << doubling << a.repeated(85) << qsizetype(85 * 8);
+    QTest::newRow("doubling rules, text of other letters too")
+        << doubling << (a + "bc").repeated(20) << qsizetype(20 * (16 + 2));
+    // A long text may grow by 1 MB, not by eight times itself.
+    QTest::newRow("a megabyte more at most")
+        << (a + '=' + a + a + "\r\n").repeated(3) << a.repeated(300000) << qsizetype(1200000);
+    // One rule whose replacement alone would exceed the bound is not applied.
+    QTest::newRow("one huge replacement") << a + '=' + QByteArray(3 * 1024 * 1024, 'x') << a + "bc" << qsizetype(3);
+    // Keys longer than the context scan take the other path through the rules.
+    const QByteArray longKey = QByteArray(70, 'k');
+    QTest::newRow("long keys")
+        << (longKey + '=' + longKey + longKey + "\r\n").repeated(12) << longKey.repeated(2) << qsizetype(140 * 8);
+}
+
+void TstDictionary::expansionIsBounded()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, text);
+    QFETCH(qsizetype, length);
+    QElapsedTimer t;
+    t.start();
+    bool bounded = false;
+    const QByteArray out = ApplyDictionaryRules(text, file, &bounded);
+    QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed()))); // far above what it takes
+    QVERIFY(bounded);
+    QCOMPARE(out.size(), length);
+    bool referenceBounded = false;
+    QCOMPARE(out, ReferenceApplyDictionary(text, file, &referenceBounded));
+    QVERIFY(referenceBounded);
+    QVERIFY(out.size() <= CompiledDictionary::LengthLimit(text.size()));
+}
+
+void TstDictionary::oversizedDictionaryIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("refused");
+    const QByteArray rule = W(QStringLiteral("кот=пёс\r\n"));
+    QByteArray rules;
+    for (int i = 0; i < 99999; ++i)
+        rules += 'r' + QByteArray::number(i) + "=x\n";
+    QTest::newRow("100,000 rules") << rule + rules << false;
+    QTest::newRow("100,001 rules") << rule + rules + "one=more\n" << true;
+    const QByteArray padding = "// " + QByteArray(4 * 1024 * 1024, '.') + "\r\n";
+    QTest::newRow("4 MB") << rule + padding.first(4 * 1024 * 1024 - rule.size()) << false;
+    QTest::newRow("over 4 MB") << rule + padding.first(4 * 1024 * 1024 - rule.size() + 1) << true;
+    QTest::newRow("50 MB") << rule + QByteArray(50 * 1024 * 1024, '=') << true;
+}
+
+void TstDictionary::oversizedDictionaryIsRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, refused);
+    WriteFile(SettingsDictionary(), file);
+    QStringList notices;
+    SetDictionaryNoticeHandler([&](DictionaryNotice n, const QString &text) {
+        QCOMPARE(n, DictionaryNotice::Refused);
+        notices << text;
+    });
+    const QByteArray text = W(QStringLiteral("кот"));
+    QElapsedTimer t;
+    t.start();
+    const QByteArray out = ApplyDictionary(text);
+    SetDictionaryNoticeHandler({});
+    QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(out, refused ? text : W(QStringLiteral("пёс")));
+    QCOMPARE(notices.size(), refused ? 1 : 0);
+    if (refused) {
+        QCOMPARE(notices[0], DictionaryNoticeText(DictionaryNotice::Refused, SettingsDictionary()));
+        QVERIFY2(notices[0].contains(SettingsDictionary()), qPrintable(notices[0]));
+    }
+}
+
+void TstDictionary::noticeComesOncePerFile()
+{
+    const QByteArray a = W(QStringLiteral("а"));
+    WriteFile(SettingsDictionary(), (a + '=' + a + a + "\n").repeated(5));
+    QList<DictionaryNotice> notices;
+    QStringList texts;
+    SetDictionaryNoticeHandler([&](DictionaryNotice n, const QString &text) {
+        notices << n;
+        texts << text;
+    });
+    const QByteArray once = ApplyDictionary(a);
+    const QByteArray twice = ApplyDictionary(a + a);
+    QCOMPARE(once, a.repeated(8));
+    QCOMPARE(twice, a.repeated(16));
+    QCOMPARE(notices, QList<DictionaryNotice>{DictionaryNotice::Bounded});
+    QCOMPARE(texts[0], u"Словарь сделал бы текст слишком длинным: остальные замены пропущены"_qs);
+    // An edited file that still grows too much is told again.
+    QTest::qWait(20);
+    WriteFile(SettingsDictionary(), (a + '=' + a + a + a + "\n").repeated(5));
+    ApplyDictionary(a);
+    SetDictionaryNoticeHandler({});
+    QCOMPARE(notices.size(), 2);
+    QCOMPARE(notices[1], DictionaryNotice::Bounded);
+}
+
+void TstDictionary::utf8AndWin1251GiveTheSameRules_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QByteArray>("win1251");
+    const QString rules = QStringLiteral("// ударения\r\nдорога=дорогаа\r\nЁж=ёжик\r\nкот = пёс\r\n");
+    QTest::newRow("CR LF") << rules.toUtf8() << W(rules);
+    QTest::newRow("LF, as Linux editors write")
+        << QString(rules).remove(u'\r').toUtf8() << W(rules);
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + rules.toUtf8() << W(rules);
+    // No Windows-1251 form: a key with such a letter can never be heard and
+    // its rule is left out; in a replacement the letter is left out.
+    QTest::newRow("letters Windows-1251 lacks")
+        << QStringLiteral("ŝi=она\nмуж=му\u0301ж\n").toUtf8() << W(QStringLiteral("\nмуж=муж\n"));
+    QTest::newRow("ASCII only") << QByteArray("a=b\n") << QByteArray("a=b\n");
+}
+
+void TstDictionary::utf8AndWin1251GiveTheSameRules()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QByteArray, win1251);
+    const auto pairs = [](QByteArrayView file) {
+        QList<std::pair<QByteArray, QByteArray>> out;
+        for (const DictionaryRule &r : ParseDictionaryRules(file))
+            out.append({r.key.toByteArray(), r.replacement.toByteArray()});
+        return out;
+    };
+    QCOMPARE(DictionaryFileTo1251(win1251), win1251);
+    QCOMPARE(pairs(DictionaryFileTo1251(utf8)), pairs(win1251));
+
+    // Through the file, as spoken.
+    const QByteArray text = W(QStringLiteral("Ёж, кот и дорога; муж."));
+    WriteFile(SettingsDictionary(), win1251);
+    const QByteArray from1251 = ApplyDictionary(text);
+    WriteFile(SettingsDictionary(), utf8);
+    QCOMPARE(ApplyDictionary(text), from1251);
+}
+
 void TstDictionary::defaultText()
 {
+    // The same fifteen lines as ever, now in UTF-8.
     const QByteArray expected = ReadFile(qEnvironmentVariable("ONDRAVELIX_SOURCE_DIR") +
                                          QStringLiteral("/resources/dict.ini"));
-    QCOMPARE(expected.size(), 505);
+    QCOMPARE(expected.size(), 860);
     QCOMPARE(DefaultDictionaryText(), expected);
-    QVERIFY(expected.startsWith(W(QStringLiteral("// Словарь пользователя.\r\n//\r\n"))));
-    QVERIFY(expected.endsWith(W(QStringLiteral("\"начаф\".\r\n\r\nначав=начаф\r\n"))));
+    QVERIFY(expected.startsWith(QStringLiteral("// Словарь пользователя.\r\n//\r\n").toUtf8()));
+    QVERIFY(expected.endsWith(QStringLiteral("\"начаф\".\r\n\r\nначав=начаф\r\n").toUtf8()));
     QCOMPARE(expected.count("\r\n"), 15);
-    const auto rules = ParseDictionaryRules(expected);
+    QCOMPARE(Win1251ToUnicode(DictionaryFileTo1251(expected)).toUtf8(), expected);
+    const QByteArray as1251 = DictionaryFileTo1251(expected);
+    const auto rules = ParseDictionaryRules(as1251);
     QCOMPARE(rules.size(), std::size_t(1));
     QCOMPARE(rules[0].key.toByteArray(), W(QStringLiteral("начав")));
     QCOMPARE(rules[0].replacement.toByteArray(), W(QStringLiteral("начаф")));
@@ -298,43 +511,71 @@ void TstDictionary::portableDictionaryWins()
 
 void TstDictionary::editCreatesAndOpens()
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    InstallEditor(false);
     QVERIFY(!QFileInfo::exists(SettingsDirectory())); // created on the way
-    EditDictionary(nullptr);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(RunEditDictionary(), QString());
     QCOMPARE(ReadFile(SettingsDictionary()), DefaultDictionaryText());
-    QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(SettingsDictionary())});
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(OpenedRecord()), QFile::encodeName(SettingsDictionary()) + '\n', 10000);
+    // The new file is UTF-8 and holds the same rule as ever.
+    QCOMPARE(ApplyDictionary(W(QStringLiteral("начав"))), W(QStringLiteral("начаф")));
 }
 
 void TstDictionary::editKeepsExistingFile()
 {
+    InstallEditor(false);
     WriteFile(SettingsDictionary(), "mine=ours\r\n");
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    EditDictionary(nullptr);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(RunEditDictionary(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(OpenedRecord()), QFile::encodeName(SettingsDictionary()) + '\n', 10000);
     QCOMPARE(ReadFile(SettingsDictionary()), QByteArray("mine=ours\r\n"));
-    QCOMPARE(catcher.opened.size(), 1);
+}
+
+// Of two editors for plain text, the one the desktop's settings name.
+void TstDictionary::editUsesTheDesktopsChoice()
+{
+    const QString decoyRecord = TestHome() + QStringLiteral("/decoy.txt");
+    QFile::remove(decoyRecord);
+    InstallEditor(false, QStringLiteral("decoy-editor"), decoyRecord);
+    InstallEditor(false);
+    WriteFile(DesktopData() + QStringLiteral("/applications/mimeapps.list"),
+              "[Default Applications]\ntext/plain=fake-editor.desktop\n");
+    LetTheDesktopNotice();
+    QCOMPARE(RunEditDictionary(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(OpenedRecord()), QFile::encodeName(SettingsDictionary()) + '\n', 10000);
+    QVERIFY(!QFileInfo::exists(decoyRecord));
+}
+
+// No application for plain text: the message says so and names the file.
+void TstDictionary::editWithoutTextEditorSaysSo()
+{
+    const QString shown = RunEditDictionary();
+    QVERIFY2(shown.contains(u"Нет программы для текстовых файлов"_qs), qPrintable(shown));
+    QVERIFY2(shown.contains(SettingsDictionary()), qPrintable(shown));
+    QCOMPARE(ReadFile(SettingsDictionary()), DefaultDictionaryText());
+}
+
+// The editor wants a terminal and there is none to run it in.
+void TstDictionary::editWithEditorThatCannotStart()
+{
+    InstallEditor(true);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(TestHome() + QStringLiteral("/no-programs")));
+    const QString shown = RunEditDictionary();
+    qputenv("PATH", path);
+    QVERIFY2(shown.contains(u"Fake editor"_qs), qPrintable(shown));
+    QVERIFY2(shown.contains(SettingsDictionary()), qPrintable(shown));
+    QTest::qWait(200);
+    QVERIFY(!QFileInfo::exists(OpenedRecord()));
 }
 
 // The settings directory cannot be made (a plain file stands in its place):
 // the user is told why, nothing is opened, and the program goes on.
 void TstDictionary::editReportsFailure()
 {
+    InstallEditor(false);
     WriteFile(SettingsDirectory(), "in the way");
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    QString shown;
-    QTimer::singleShot(0, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
-        }
-    });
-    EditDictionary(nullptr);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QVERIFY(catcher.opened.isEmpty());
+    const QString shown = RunEditDictionary();
+    QTest::qWait(200);
+    QVERIFY(!QFileInfo::exists(OpenedRecord()));
     QVERIFY2(shown.contains(QStringLiteral("dict.ini")), qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("directory"), Qt::CaseInsensitive), qPrintable(shown));
     QCOMPARE(ReadFile(SettingsDirectory()), QByteArray("in the way"));

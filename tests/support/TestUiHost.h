@@ -21,7 +21,7 @@ public:
     {
         questions << text;
         Q_UNUSED(withCancel);
-        return answer;
+        return answering ? answering(text) : answer;
     }
     void ShowInformation(const QString &text) override { messages << text; }
     std::optional<FileChoice> ChooseFile(bool, const QString &, std::uint32_t) override { return fileChoice; }
@@ -42,6 +42,7 @@ public:
     QStringList questions;
     QStringList messages;
     PromptAnswer answer = PromptAnswer::Cancel;
+    std::function<PromptAnswer(const QString &)> answering;   // when set, answers in place of `answer`
     std::optional<FileChoice> fileChoice;
     QStringList mp3Proposed;              // what each MP3 dialog proposed
     std::optional<QString> mp3Choice;     // its answer

@@ -1,0 +1,22 @@
+#pragma once
+#include "editor/FileStamp.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reading a document file whole, so that nothing in the editor changes unless
+// every byte arrived. Only regular files are documents: a named pipe would
+// wait for a writer forever and a device may never end, so anything else is
+// refused without being waited on.
+enum class FileReadResult {
+    Ok,
+    Missing,    // nothing at the path
+    NotAFile,   // a directory, pipe, device or socket
+    Unreadable, // there, but it cannot be opened; error holds the system's reason
+    TooLarge,   // more than limit bytes
+    Failed,     // a read failed midway; error holds the system's reason
+};
+
+// stamp, when given, receives the state of the file as it was opened.
+FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error,
+                             FileStamp *stamp = nullptr);
