@@ -19,6 +19,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
@@ -169,6 +171,66 @@ private slots:
         QCOMPARE(Get<Setting::hotSpeak>(), F11);
         QVERIFY(ReadsWith(QStringLiteral("F9")));
         QVERIFY(ReadsNothingWith(QStringLiteral("F11")));
+    }
+
+    // "..." opens where the recording would go: a relative name beside the
+    // document, or in the home folder for a new one.
+    void chooserOfTheRecordingFile_data()
+    {
+        QTest::addColumn<QString>("document");   // empty: a new document
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("folder");     // relative to the test's home; "~": the home folder
+        QTest::newRow("new document") << QString() << "file.mp3" << "~";
+        QTest::newRow("beside the document") << "books/Книга.txt" << "file.mp3" << "books";
+        QTest::newRow("a path of its own") << "books/Книга.txt" << "" << "out";
+    }
+    void chooserOfTheRecordingFile()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, current);
+        QFETCH(QString, folder);
+        ResetTestHome();
+        const QString home = TestHome() + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(home + QStringLiteral("books")) && QDir().mkpath(home + QStringLiteral("out")));
+        if (current.isEmpty())
+            current = home + QStringLiteral("out/Запись.mp3");
+        MainWindow window;
+        QVERIFY(window.CreateWindows());
+        if (!document.isEmpty())
+            window.Document().SetCurrentFile(home + document);
+        QString title, suffix, directory, selected;
+        QStringList filters;
+        bool confirms = false;
+        QTimer probe;
+        probe.setInterval(20);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            probe.stop();
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            suffix = dialog->defaultSuffix();
+            directory = dialog->directory().absolutePath();
+            selected = dialog->selectedFiles().value(0);
+            confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            // Typed over the proposed name, without the extension.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (name)
+                name->setText(home + QStringLiteral("out/выбрано"));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        probe.start();
+        const std::optional<QString> chosen = window.ChooseRecordingFile(current);
+        QCOMPARE(title, QStringLiteral("Сохранить как"));
+        QCOMPARE(filters, QStringList{QStringLiteral("Звуковые файлы (*.mp3)")});
+        QCOMPARE(suffix, QStringLiteral("mp3"));
+        QVERIFY(confirms);
+        const QString expected = folder == QLatin1String("~") ? QDir::homePath() : home + folder;
+        QCOMPARE(directory, QDir(expected).absolutePath());
+        QCOMPARE(QFileInfo(selected).fileName(), QFileInfo(current).fileName());
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, home + QStringLiteral("out/выбрано.mp3"));
     }
 
     // The user sets the read hotkey to Ctrl+Alt+R, ticks "Минимизировать в
