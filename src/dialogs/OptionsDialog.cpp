@@ -115,8 +115,8 @@ OptionsDialog::OptionsDialog(UiHost &host, HotkeyRegistration hotkeys, Recording
 // are made in their tab order.
 void OptionsDialog::BuildLayout()
 {
-    // General options: the one-line check boxes on the left, the multi-line
-    // ones beside them, as wide as the widest one-line text.
+    // General options in two columns as wide as the widest one-line check
+    // box; the multi-line ones are broken to that width.
     auto *general = new QGroupBox(QStringLiteral("Общие настройки"), this);
     saveWindowsPos_ = CheckBox(QStringLiteral("Сохранять позицию и размеры окна"), general);
     saveCaretPos_ = CheckBox(QStringLiteral("Сохранять позицию курсора в тексте"), general);
