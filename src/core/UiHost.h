@@ -45,6 +45,9 @@ public:
     // The save dialog of an export to MP3, `proposed` preselected; nothing
     // when the user cancels.
     virtual std::optional<QString> ChooseMp3File(const QString &proposed) = 0;
+    // The options dialog's "...": the file recordings go to, starting at
+    // `current`; nothing when the user cancels.
+    virtual std::optional<QString> ChooseRecordingFile(const QString &current) = 0;
     // The colour chooser: the chosen colour, or `initial` when the user cancels.
     virtual QColor PickColour(const QColor &initial) = 0;
 };

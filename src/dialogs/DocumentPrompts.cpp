@@ -130,6 +130,20 @@ std::optional<QString> ChooseMp3FileToSave(QWidget *parent, const QString &propo
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> ChooseRecordingFileToSave(QWidget *parent, const QString &current)
+{
+    QFileDialog dialog(parent, QStringLiteral("Сохранить как"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Звуковые файлы (*.mp3)")});
+    dialog.setDefaultSuffix(QStringLiteral("mp3"));
+    Propose(dialog, current);
+    FitColumns(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 QStringList DocumentNameFilters()
 {
     // The dialogs take "description (patterns)", patterns apart by blanks.

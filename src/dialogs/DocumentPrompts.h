@@ -18,6 +18,9 @@ std::optional<FileChoice> ChooseDocumentFile(QWidget *parent, bool save, const Q
 // The save dialog of an export to MP3: "*.mp3" files, the name proposed
 // preselected, asking before a file is replaced. Nothing when cancelled.
 std::optional<QString> ChooseMp3FileToSave(QWidget *parent, const QString &proposed);
+// The options dialog's chooser of where recordings go: "Звуковые файлы
+// (*.mp3)", starting at `current`, asking before a file is replaced.
+std::optional<QString> ChooseRecordingFileToSave(QWidget *parent, const QString &current);
 
 // The eight file types: name filters in the dialogs' order, default extensions.
 QStringList DocumentNameFilters();

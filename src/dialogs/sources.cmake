@@ -8,6 +8,7 @@ target_sources(ondravelix_dialogs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FontDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GoToLineDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HotkeyField.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OptionsDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PickColor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SystemSummary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolBarCustomizeDialog.cpp

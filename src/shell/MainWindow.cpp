@@ -17,6 +17,7 @@
 #include "reading/InterfaceSpeech.h"
 #include "reading/ReadingAloud.h"
 #include "reading/RecordingControl.h"
+#include "reading/RecordingFilePath.h"
 #include "reading/TTSNotifySink.h"
 #include "reading/VoiceControls.h"
 #include "shell/CodePageMarks.h"
@@ -421,6 +422,12 @@ std::optional<FileChoice> MainWindow::ChooseFile(bool save, const QString &propo
 std::optional<QString> MainWindow::ChooseMp3File(const QString &proposed)
 {
     return ChooseMp3FileToSave(this, proposed);
+}
+
+std::optional<QString> MainWindow::ChooseRecordingFile(const QString &current)
+{
+    // A relative name opens where a recording of it would be written.
+    return ChooseRecordingFileToSave(this, RecordingFilePath(current, document_.CurrentFile(), document_.IsUnnamed()));
 }
 
 QColor MainWindow::PickColour(const QColor &initial)

@@ -131,6 +131,7 @@ public:
     void ShowInformation(const QString &text) override;
     std::optional<FileChoice> ChooseFile(bool save, const QString &proposed, std::uint32_t type) override;
     std::optional<QString> ChooseMp3File(const QString &proposed) override;
+    std::optional<QString> ChooseRecordingFile(const QString &current) override;
     QColor PickColour(const QColor &initial) override;
 
 protected:

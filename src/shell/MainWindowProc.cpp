@@ -6,6 +6,7 @@
 #include "dialogs/EditDictionary.h"
 #include "dialogs/FindReplace.h"
 #include "dialogs/FontDialog.h"
+#include "dialogs/OptionsDialog.h"
 #include "editor/DisplayFont.h"
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
@@ -117,6 +118,13 @@ void CommandDispatcher::AddEditing()
             Dispatch(Command::StopReading);
         if (EditorControl *e = w_.Editor())
             ToggleWordWrap(*e);
+    });
+    // Modal over the window; the hotkeys are the window's, released while
+    // it is open and registered again from what it shows.
+    On(Command::Options, [this] {
+        HotkeyRegistration hotkeys{[this] { w_.SuspendHotkeys(); },
+                                   [this](const GlobalHotkeys::Values &values) { w_.ApplyHotkeys(values); }};
+        OptionsDialog(w_, std::move(hotkeys), w_.Recording(), w_.DialogParent()).exec();
     });
 }
 

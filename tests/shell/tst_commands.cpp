@@ -88,10 +88,6 @@ private slots:
     void everyPlacedCommandHasAnAction()
     {
         QFETCH(int, number);
-        // Still to be built: options.
-        static const std::set<int> pending = {22};
-        if (pending.count(number))
-            QEXPECT_FAIL("", "not built yet", Continue);
         QVERIFY(window->Dispatcher()->Handles(CommandOf(number)));
     }
 

@@ -30,6 +30,11 @@ public:
         mp3Proposed << proposed;
         return mp3Choice;
     }
+    std::optional<QString> ChooseRecordingFile(const QString &current) override
+    {
+        recordingProposed << current;
+        return recordingChoice;
+    }
     QColor PickColour(const QColor &initial) override { return colour ? colour(initial) : initial; }
 
     // Status bar part 6, where readings and recordings report.
@@ -46,5 +51,7 @@ public:
     std::optional<FileChoice> fileChoice;
     QStringList mp3Proposed;              // what each MP3 dialog proposed
     std::optional<QString> mp3Choice;     // its answer
+    QStringList recordingProposed;              // what each "..." of the options started at
+    std::optional<QString> recordingChoice;     // its answer
     std::function<QColor(const QColor &)> colour;
 };
