@@ -69,6 +69,11 @@ inline Spread RateOf(const Spread &seconds, double amount)
     return {amount / seconds.median, amount / seconds.max, amount / seconds.min, seconds.runs};
 }
 
+inline Spread Scaled(const Spread &s, double factor)
+{
+    return {s.median * factor, s.min * factor, s.max * factor, s.runs};
+}
+
 inline std::string Printed(const char *format, ...) __attribute__((format(printf, 1, 2)));
 inline std::string Printed(const char *format, ...)
 {
