@@ -4,8 +4,9 @@
 // the process until its window names the file and its event loop is idle; the
 // peak memory then; Ctrl+End; and from each key press to the first paint of
 // the typed text. Both open the same bytes, UTF-8: FeatherPad reads UTF-8 and
-// this program now does too, so neither converts more than the other. Ours
-// also opens the same characters in Windows-1251, for its own figure.
+// this program does too, so neither converts more than the other. The program
+// also opens the same characters in Windows-1251, its own code page, where
+// the file is half the size and its memory against the file the stricter figure.
 // Runs under scripts/with-xvfb (a free display) and scripts/with-pulse.
 #include "WatchedProgram.h"
 #include "encodings/CodePages.h"
@@ -29,12 +30,13 @@ constexpr qint64 FileSize = qint64(50) << 20;
 constexpr int KeysPerRun = 10;
 constexpr std::uint32_t KeyX = 0x78, KeyEnd = 0xFF57;
 
-// Russian prose: the words of the sample text in a random order, in sentences
-// of 4-16 words, paragraphs of 1-6 sentences, one a line; FileSize bytes of UTF-8.
+// Russian prose as plain-text books are kept: the words of the sample text in
+// a random order, in sentences of 4-16 words and paragraphs of 1-6 sentences,
+// each paragraph indented and wrapped at 72 characters; FileSize bytes of UTF-8.
 QString MakeText(const QString &sample)
 {
     QStringList words;
-    for (QString w : sample.split(QRegularExpression(QStringLiteral("[\\s,.;:!?—()«»\"]+")), Qt::SkipEmptyParts))
+    for (const QString &w : sample.split(QRegularExpression(QStringLiteral("[\\s,.;:!?—()«»\"]+")), Qt::SkipEmptyParts))
         if (w.size() > 1 || w.at(0).isLetter())
             words << w.toLower();
     QRandomGenerator rng(1251);
@@ -43,16 +45,26 @@ QString MakeText(const QString &sample)
     QString text;
     qint64 bytes = 0;
     while (bytes < FileSize) {
-        QString paragraph;
+        QString paragraph = QStringLiteral("   ");
+        qsizetype lineStart = 0;
         for (int s = 1 + int(rng.bounded(6)); s > 0; --s) {
-            QString sentence;
-            for (int n = 4 + int(rng.bounded(13)); n > 0; --n) {
-                if (!sentence.isEmpty())
-                    sentence += rng.bounded(7) == 0 ? QStringLiteral(", ") : QStringLiteral(" ");
-                sentence += words[int(rng.bounded(words.size()))];
+            for (int n = 4 + int(rng.bounded(13)), first = 1; n > 0; --n, first = 0) {
+                QString word = words[int(rng.bounded(words.size()))];
+                if (first)
+                    word[0] = word[0].toUpper();
+                if (n == 1)
+                    word += ends[int(rng.bounded(ends.size()))];
+                else if (rng.bounded(7) == 0)
+                    word += u',';
+                const bool start = paragraph.size() == 3 && lineStart == 0;
+                if (!start && paragraph.size() - lineStart + 1 + word.size() > 72) {
+                    paragraph += u'\n';
+                    lineStart = paragraph.size();
+                } else if (!start) {
+                    paragraph += u' ';
+                }
+                paragraph += word;
             }
-            sentence[0] = sentence[0].toUpper();
-            paragraph += sentence + ends[int(rng.bounded(ends.size()))] + (s > 1 ? QStringLiteral(" ") : QString());
         }
         paragraph += u'\n';
         bytes += paragraph.toUtf8().size();
@@ -243,10 +255,14 @@ int main(int argc, char **argv)
     } else {
         summary.Fail(typingFigure, f[0].typed ? "FeatherPad did not take the keys" : "ours did not take the keys");
     }
-    if (int(page.size()) == BenchRuns) {
+    // The same characters in the program's own code page: a file half the
+    // size, so the memory it takes against the file is the stricter figure.
+    if (int(page.size()) == BenchRuns && f[1].opened) {
         const Spread open = SpreadOf(page), peak = Scaled(SpreadOf(pagePeak), 1 / double(win1251.size()));
         summary.Add(Printed("open the same text in 1251 (%.0f MB)", win1251.size() / 1048576.0), ShownS(open),
-                    Printed("peak %.1fx the file", peak.median), "-", "-", Verdict::Info);
+                    "FeatherPad UTF-8 " + ShownS(f[1].open), Times(open.median / f[1].open.median), "-", Verdict::Info);
+        summary.Add(Printed("peak memory / file size, %.0f MB 1251", win1251.size() / 1048576.0), Shown(peak, 1, "x", 1),
+                    "-", "-", "<= 6x the file", Meets(peak.median <= 6));
     } else {
         summary.Fail("open the same text in 1251", "ours did not show the file");
     }
