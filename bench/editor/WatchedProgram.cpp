@@ -52,7 +52,6 @@ struct WatchedProgram::X {
     std::map<xcb_window_t, Window> windows;
     xcb_window_t watched = 0;
     double lastPaint = -1;     // time of the last paint wider than a caret on the watched window
-    double lastNarrow = -1;
     std::uint32_t pingSerial = 0, pingAnswered = 0;
     double pingSent = 0, pingAnsweredAt = -1;
     std::map<xcb_keysym_t, xcb_keycode_t> keycodes;
@@ -114,12 +113,8 @@ struct WatchedProgram::X {
         const std::uint8_t type = e->response_type & 0x7F;
         if (damageEvent && type == damageEvent + XCB_DAMAGE_NOTIFY) {
             const auto *d = reinterpret_cast<xcb_damage_notify_event_t *>(e);
-            if (d->drawable == watched) {
-                if (d->area.width > CaretWidth)
-                    lastPaint = Now();
-                else
-                    lastNarrow = Now();
-            }
+            if (d->drawable == watched && d->area.width > CaretWidth)
+                lastPaint = Now();
             return;
         }
         switch (type) {
@@ -174,11 +169,19 @@ struct WatchedProgram::X {
     }
 
     // Handles what has arrived, waiting at most `wait` seconds for the first.
+    // Events read along with a reply wait in the library's queue, where a
+    // poll of the socket would not see them.
     void Pump(double wait)
     {
         xcb_flush(c);
+        bool handled = false;
+        while (xcb_generic_event_t *e = xcb_poll_for_queued_event(c)) {
+            Handle(e);
+            std::free(e);
+            handled = true;
+        }
         pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-        if (wait > 0)
+        if (!handled && wait > 0)
             poll(&p, 1, int(wait * 1000) + 1);
         while (xcb_generic_event_t *e = xcb_poll_for_event(c)) {
             Handle(e);
@@ -280,7 +283,7 @@ bool WatchedProgram::Start(const QString &program, const QStringList &arguments,
     x_->Pump(0);
     x_->windows.clear();
     x_->watched = 0;
-    x_->lastPaint = x_->lastNarrow = -1;
+    x_->lastPaint = -1;
     process_.setProcessEnvironment(environment);
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(log.isEmpty() ? QProcess::nullDevice() : log);
@@ -311,6 +314,7 @@ double WatchedProgram::ShownAndIdle(const QString &titlePart, double timeoutSeco
         x_->Pump(0.005);
         for (const auto &[w, win] : x_->windows)
             if (win.pid == x_->pid && win.mapped && win.title.contains(titlePart)) {
+                // Work still to be seen counts from the title on.
                 x_->watched = w;
                 x_->lastPaint = x_->Now();
             }

@@ -192,12 +192,14 @@ int main(int argc, char **argv)
         started = WaitForStart(sink, 10000) && started;
         for (int waited = 0; !wrote.Seen() && waited < 2000; ++waited)
             Pause(1);
-        toWrite.push_back(Ms(wrote.At() - t1) / 1e3);
+        if (wrote.Seen())
+            toWrite.push_back(Ms(wrote.At() - t1) / 1e3);
         engine->AudioReset();
         WaitForStop(sink, 5000);
         return Ms(sink.start - t1) / 1e3;
     });
-    toWrite.erase(toWrite.begin());
+    if (!toWrite.empty())
+        toWrite.erase(toWrite.begin());
 
     // A change of speed at different points of the sentence.
     int round = 0;
@@ -215,7 +217,7 @@ int main(int argc, char **argv)
         changed = changed && wrote.Seen();
         engine->AudioReset();
         WaitForStop(sink, 5000);
-        return Ms(wrote.At() - t) / 1e3;
+        return wrote.Seen() ? Ms(wrote.At() - t) / 1e3 : 0.0;
     });
     engine->SpeedSet(127);
 
