@@ -7,6 +7,7 @@
 #include "speech/DictionaryReference.h"
 #include "speech/Dictionary.h"
 #include "speech/DictionaryText.h"
+#include "support/BenchFigures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,23 +15,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-double Seconds(const std::function<void()> &f, int runs)
-{
-    double best = 1e9;
-    for (int r = 0; r < runs; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
 
 // A vocabulary of made-up Russian-looking words; a text drawn from it with
 // the word frequencies of ordinary prose (Zipf), with punctuation.
@@ -108,7 +96,8 @@ int main(int argc, char **argv)
 
     const Corpus corpus = MakeCorpus(5 * 1024 * 1024);
     const QByteArray portion = corpus.text.left(16 * 1024);
-    std::printf("user dictionary, stress-mark rules, one core (best of runs)\n");
+    std::printf("user dictionary, stress-mark rules, one core; medians after a warm-up\n");
+    BenchSummary summary;
 
     for (int rules : {1, 100, 1000}) {
         const QByteArray file = MakeDictionary(corpus, rules);
@@ -118,19 +107,33 @@ int main(int argc, char **argv)
         out.close();
 
         QByteArray fast, slow, viaFile;
-        const double cold = Seconds([&] { fast = ApplyDictionaryRules(portion, file + "\r\n"); }, 1);
-        const double warm = Seconds([&] { fast = ApplyDictionaryRules(portion, file); }, 50);
-        const double withFile = Seconds([&] { viaFile = ApplyDictionary(portion); }, 50);
-        const double reference = Seconds([&] { slow = ReferenceApplyDictionary(portion, file); }, 5);
-        std::printf("  %4d rules, 16 KB: %8.3f ms (file read included %8.3f ms, first use %7.3f ms)"
-                    "  reference %8.3f ms  %5.1fx  same: %s\n",
-                    rules, warm * 1e3, withFile * 1e3, cold * 1e3, reference * 1e3,
-                    reference / withFile, fast == slow && viaFile == slow ? "yes" : "NO");
+        // A dictionary not seen before each time: its rules are compiled anew.
+        int variant = 0;
+        const Spread cold = TimeRuns([&] { fast = ApplyDictionaryRules(portion, file + QByteArray(++variant, '\n')); });
+        const Spread warm = TimeRuns([&] { fast = ApplyDictionaryRules(portion, file); }, 51);
+        const Spread withFile = TimeRuns([&] { viaFile = ApplyDictionary(portion); }, 51);
+        const Spread reference = TimeRuns([&] { slow = ReferenceApplyDictionary(portion, file); });
+        const bool same = fast == slow && viaFile == slow;
+        std::printf("  %4d rules, 16 KB: %s (file read included %s, first use %s)  reference %s  %5.1fx  same: %s\n",
+                    rules, ShownMs(warm, 3).c_str(), ShownMs(withFile, 3).c_str(), ShownMs(cold, 3).c_str(),
+                    ShownMs(reference, 3).c_str(), reference.median / withFile.median, same ? "yes" : "NO");
+        const std::string figure = Printed("%d rule%s on 16 KB, file read included", rules, rules == 1 ? "" : "s");
+        if (!same)
+            summary.Fail(figure, "output differs from the reference");
+        else
+            summary.Add(figure, ShownMs(withFile, 3), "reference " + ShownMs(reference, 2),
+                        Times(withFile.median / reference.median), rules == 1000 ? "< 1 ms" : "-",
+                        rules == 1000 ? Meets(withFile.median < 1e-3) : Verdict::Info);
 
-        const double big = Seconds([&] { fast = ApplyDictionaryRules(corpus.text, file); }, 3);
-        const double bigRef = Seconds([&] { slow = ReferenceApplyDictionary(corpus.text, file); }, 1);
-        std::printf("  %4d rules, 5 MB:  %8.1f ms  reference %8.1f ms  %5.1fx  same: %s\n", rules,
-                    big * 1e3, bigRef * 1e3, bigRef / big, fast == slow ? "yes" : "NO");
+        const Spread big = TimeRuns([&] { fast = ApplyDictionaryRules(corpus.text, file); });
+        const Spread bigRef = TimeRuns([&] { slow = ReferenceApplyDictionary(corpus.text, file); });
+        std::printf("  %4d rules, 5 MB:  %s  reference %s  %5.1fx  same: %s\n", rules, ShownMs(big).c_str(),
+                    ShownMs(bigRef).c_str(), bigRef.median / big.median, fast == slow ? "yes" : "NO");
+        if (fast != slow)
+            summary.Fail(Printed("%d rules on 5 MB", rules), "output differs from the reference");
+        else if (rules == 1000)
+            summary.Add("1000 rules on 5 MB", ShownMs(big, 0), "reference " + ShownMs(bigRef, 0),
+                        Times(big.median / bigRef.median), "-", Verdict::Info);
     }
 
     // Rules that feed each other: twenty that double a letter would make 85
@@ -149,21 +152,19 @@ int main(int argc, char **argv)
     // file on its way to the engine.
     const QByteArray book = corpus.text.left(3 * 1024 * 1024);
     qsizetype portions = 0;
-    const double whole = Seconds(
-        [&] {
-            portions = 0;
-            for (qsizetype at = 0; at < book.size(); at += 16 * 1024, ++portions)
-                ApplyDictionary(QByteArrayView(book).sliced(at, std::min<qsizetype>(16 * 1024, book.size() - at)));
-        },
-        3);
+    const Spread whole = TimeRuns([&] {
+        portions = 0;
+        for (qsizetype at = 0; at < book.size(); at += 16 * 1024, ++portions)
+            ApplyDictionary(QByteArrayView(book).sliced(at, std::min<qsizetype>(16 * 1024, book.size() - at)));
+    });
     const QByteArray file = MakeDictionary(corpus, 1000);
-    const double wholeRef = Seconds(
-        [&] {
-            for (qsizetype at = 0; at < book.size(); at += 16 * 1024)
-                ReferenceApplyDictionary(QByteArrayView(book).sliced(at, std::min<qsizetype>(16 * 1024, book.size() - at)), file);
-        },
-        1);
-    std::printf("  1000 rules, 3 MB book in %lld portions, file read each time: %.3f s  reference %.3f s  %.1fx\n",
-                (long long)portions, whole, wholeRef, wholeRef / whole);
-    return 0;
+    const Spread wholeRef = TimeRuns([&] {
+        for (qsizetype at = 0; at < book.size(); at += 16 * 1024)
+            ReferenceApplyDictionary(QByteArrayView(book).sliced(at, std::min<qsizetype>(16 * 1024, book.size() - at)), file);
+    });
+    std::printf("  1000 rules, 3 MB book in %lld portions, file read each time: %s  reference %s  %.1fx\n",
+                (long long)portions, ShownS(whole, 3).c_str(), ShownS(wholeRef, 2).c_str(), wholeRef.median / whole.median);
+    summary.Add("1000 rules, 3 MB book by portions", ShownS(whole, 3), "reference " + ShownS(wholeRef, 2),
+                Times(whole.median / wholeRef.median), "< 0.3 s", Meets(whole.median < 0.3));
+    return summary.Finish();
 }

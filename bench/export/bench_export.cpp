@@ -5,6 +5,7 @@
 // the peak memory of an export of a 2 MB text.
 #include "encodings/CodePages.h"
 #include "recording/Mp3Frames.h"
+#include "support/BenchFigures.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -126,26 +127,26 @@ std::string FirstCpus(int n)
 }
 
 struct Side {
-    double rtf = 0;
-    double wall = 0;
-    double audio = 0;
-    long rss = 0;
+    Spread wall;     // seconds
+    double audio = 0; // seconds of sound made
+    long rss = 0;     // kB, the largest of the runs
+    bool ok = false;
 };
 
-// The best of three runs.
 Side Measure(const std::vector<std::string> &command, const QString &output)
 {
-    Side best;
-    for (int i = 0; i < 3; ++i) {
+    Side side;
+    side.ok = true;
+    side.wall = SampleRuns([&] {
         QFile::remove(output);
         const RunResult r = Run(command);
-        if (!r.ok)
-            return {};
-        const double audio = Mp3Seconds(output);
-        if (best.wall == 0 || r.wall < best.wall)
-            best = {audio / r.wall, r.wall, audio, r.maxRssKb};
-    }
-    return best;
+        side.ok = side.ok && r.ok;
+        side.audio = Mp3Seconds(output);
+        side.rss = std::max(side.rss, r.maxRssKb);
+        return r.wall;
+    });
+    side.ok = side.ok && side.audio > 0;
+    return side;
 }
 
 } // namespace
@@ -171,14 +172,14 @@ int main(int argc, char **argv)
     const std::string pipeline = "espeak-ng -v ru --stdout -f '" + textUtf8Path.toStdString() + "' | lame -m m -b 32 - '"
                                  + theirs + "'";
 
-    std::printf("export: %lld characters of Russian text, %d cores usable\n",
-                static_cast<long long>(Win1251ToUnicode(text1251).size()), UsableCores());
+    std::printf("export: %lld characters of Russian text, %d cores usable; medians of %d runs after a warm-up\n",
+                static_cast<long long>(Win1251ToUnicode(text1251).size()), UsableCores(), BenchRuns);
+    BenchSummary summary;
     std::vector<int> cores;
     for (int n : {2, 4})
         if (n < UsableCores())
             cores.push_back(n);
     cores.push_back(UsableCores());
-    bool met = true;
     for (int n : cores) {
         std::vector<std::string> prefix = {"taskset", "-c", FirstCpus(n)};
         std::vector<std::string> a = prefix, b = prefix;
@@ -189,21 +190,25 @@ int main(int argc, char **argv)
             b.push_back(s);
         const Side x = Measure(a, QString::fromStdString(ours));
         const Side y = Measure(b, QString::fromStdString(theirs));
-        if (x.wall == 0 || y.wall == 0) {
+        const std::string figure = Printed("export, %d cores: real-time factor", n);
+        if (!x.ok || !y.ok) {
             std::printf("  %2d cores: a run failed\n", n);
-            return 1;
+            summary.Fail(figure, x.ok ? "the pipeline failed" : "the export failed");
+            continue;
         }
-        const double ratio = x.rtf / y.rtf;
-        const double target = n >= 4 ? 3.0 : n >= 2 ? 1.7 : 0;
-        std::printf("  %2d cores (cpus %s): export %.0fx real time (%.0f s of sound in %.2f s, %ld MB peak), "
-                    "espeak-ng | lame %.0fx (%.0f s in %.2f s); ratio %.2f%s\n",
-                    n, FirstCpus(n).c_str(), x.rtf, x.audio, x.wall, x.rss / 1024, y.rtf, y.audio, y.wall, ratio,
-                    target > 0 ? (ratio >= target ? " (target met)" : " (TARGET MISSED)") : "");
-        if (target > 0 && (n == 2 || n == 4) && ratio < target)
-            met = false;
+        const Spread rx = RateOf(x.wall, x.audio), ry = RateOf(y.wall, y.audio);
+        const double ratio = rx.median / ry.median;
+        const double target = n == 4 ? 3.0 : n == 2 ? 1.7 : 0;
+        std::printf("  %2d cores (cpus %s): export %s real time (%.0f s of sound in %s, %ld MB peak), "
+                    "espeak-ng | lame %s (%.0f s in %s); ratio %.2f\n",
+                    n, FirstCpus(n).c_str(), Shown(rx, 1, "x", 0).c_str(), x.audio, ShownS(x.wall).c_str(), x.rss / 1024,
+                    Shown(ry, 1, "x", 0).c_str(), y.audio, ShownS(y.wall).c_str(), ratio);
+        summary.Add(figure, Shown(rx, 1, "x", 0), "pipeline " + Shown(ry, 1, "x", 0), Times(ratio),
+                    target > 0 ? Printed(">= %.1fx pipeline", target) : "-", target > 0 ? Meets(ratio >= target) : Verdict::Info);
     }
 
-    // Memory on a large book: the same text repeated to 2 MB.
+    // Memory on a large book: the same text repeated to 2 MB (one run: a
+    // bound, not a time).
     QByteArray book;
     while (book.size() < 2 * 1024 * 1024)
         book += text1251;
@@ -212,7 +217,12 @@ int main(int argc, char **argv)
         return 1;
     const RunResult r = Run({ONDRAVELIX_PROGRAM, "--export-mp3", ours, bookPath.toStdString()});
     const double audio = Mp3Seconds(QString::fromStdString(ours));
-    std::printf("  2 MB text, all cores: %.1f hours of sound in %.1f s, %ld MB peak (bound 200 MB)%s\n",
-                audio / 3600, r.wall, r.maxRssKb / 1024, r.maxRssKb / 1024 < 200 ? "" : " (BOUND EXCEEDED)");
-    return r.ok && met && r.maxRssKb / 1024 < 200 ? 0 : 1;
+    std::printf("  2 MB text, all cores: %.1f hours of sound in %.1f s, %ld MB peak (bound 200 MB)\n", audio / 3600,
+                r.wall, r.maxRssKb / 1024);
+    if (r.ok && audio > 0)
+        summary.Add("export of a 2 MB text: peak memory", Printed("%ld MB", r.maxRssKb / 1024), "-", "-", "< 200 MB",
+                    Meets(r.maxRssKb / 1024 < 200));
+    else
+        summary.Fail("export of a 2 MB text: peak memory", "the export failed");
+    return summary.Finish();
 }

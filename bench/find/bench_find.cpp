@@ -7,6 +7,7 @@
 #include "editor/EditorControl.h"
 #include "editor/TextSearch.h"
 #include "encodings/CodePages.h"
+#include "support/BenchFigures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -56,12 +56,6 @@ void Settle(EditorControl &editor)
 {
     QCoreApplication::processEvents();
     editor.Viewport()->repaint();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void Collapse(EditorControl &editor, int position)
@@ -109,59 +103,82 @@ int main(int argc, char **argv)
     Settle(editor);
     const int expected = editor.Document()->characterCount() - 1 - int(last.size()) - 1;
 
+    BenchSummary summary;
+    // The first search goes through the dialog; the runs are F3 after it.
     RunDialog(find, false, last.toLower(), {}, &FindDialog::FindNextButton);
-    const bool found = editor.TextCursor().position() == expected;
-    std::vector<double> f3, core, scan;
-    for (int i = 0; i < 7; ++i) {
+    bool found = editor.TextCursor().position() == expected;
+    std::vector<double> core;
+    const Spread f3 = SampleRuns(
+        [&] {
+            Collapse(editor, 0);
+            Settle(editor);
+            QElapsedTimer t;
+            t.start();
+            find.FindNext();
+            Settle(editor);
+            const double seconds = t.nsecsElapsed() / 1e9;
+            found = found && editor.TextCursor().position() == expected;
+            t.restart();
+            const TextSearch search(last.toLower(), SearchTarget {}, SearchOptions {});
+            const int p = search.FindForward(*editor.Document(), 0, editor.Document()->characterCount() - 1);
+            core.push_back(t.nsecsElapsed() / 1e9);
+            if (p != expected)
+                std::printf("the search alone found %d, not %d\n", p, expected);
+            return seconds;
+        },
+        7);
+    core.erase(core.begin());
+    const QByteArray plain = editor.PlainBytes();
+    const Spread scan = TimeRuns(
+        [&] {
+            if (std::memchr(plain.constData(), 0x01, size_t(plain.size())))
+                std::printf("memchr found a byte it should not\n");
+        },
+        7);
+    std::printf("F3 over 50 MB to the only match at its end: %s (target < 100 ms)%s\n", ShownMs(f3).c_str(),
+                found ? "" : ", NOT FOUND");
+    std::printf("  the search alone %s; memchr over the same bytes %s: ratio %.1f\n", ShownMs(SpreadOf(core)).c_str(),
+                ShownMs(scan, 2).c_str(), f3.median / scan.median);
+    if (found)
+        summary.Add("F3 over 50 MB to the only match at its end", ShownMs(f3), "memchr " + ShownMs(scan, 2),
+                    Times(f3.median / scan.median), "< 100 ms", Meets(f3.median < 0.1));
+    else
+        summary.Fail("F3 over 50 MB to the only match at its end", "match not found");
+
+    // "Заменить все" of a common word, some 100,000 times, from the same
+    // document each run.
+    const QString word = QStringLiteral("который");
+    bytes = MakeText(" " + UnicodeToWin1251(word) + " ", Size / 100000);
+    QByteArray want = bytes;
+    want.replace(UnicodeToWin1251(word), UnicodeToWin1251(QStringLiteral("которая")));
+    bool same = true, undone = true;
+    std::vector<double> undos;
+    const Spread replaceAll = SampleRuns([&] {
+        editor.SetPlainBytes(bytes, Win1251);
         Collapse(editor, 0);
         Settle(editor);
         QElapsedTimer t;
         t.start();
-        find.FindNext();
+        RunDialog(find, true, word, QStringLiteral("которая"), &FindDialog::ReplaceAllButton);
         Settle(editor);
-        f3.push_back(t.nsecsElapsed() / 1e6);
+        const double seconds = t.nsecsElapsed() / 1e9;
+        same = same && editor.PlainBytes() == want;
         t.restart();
-        const TextSearch search(last.toLower(), SearchTarget {}, SearchOptions {});
-        const int p = search.FindForward(*editor.Document(), 0, editor.Document()->characterCount() - 1);
-        core.push_back(t.nsecsElapsed() / 1e6);
-        if (p != expected)
-            std::printf("the search alone found %d, not %d\n", p, expected);
-    }
-    const QByteArray plain = editor.PlainBytes();
-    for (int i = 0; i < 7; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const void *hit = std::memchr(plain.constData(), 0x01, size_t(plain.size()));
-        scan.push_back(t.nsecsElapsed() / 1e6);
-        if (hit)
-            std::printf("memchr found a byte it should not\n");
-    }
-    std::printf("F3 over 50 MB to the only match at its end: median %.1f ms (target < 100 ms)%s\n", Median(f3),
-                found ? "" : ", NOT FOUND");
-    std::printf("  the search alone %.1f ms; memchr over the same bytes %.2f ms: ratio %.1f\n", Median(core),
-                Median(scan), Median(f3) / Median(scan));
-
-    // "Заменить все" of a common word, some 100,000 times.
-    const QString word = QStringLiteral("который");
-    bytes = MakeText(" " + UnicodeToWin1251(word) + " ", Size / 100000);
-    editor.SetPlainBytes(bytes, Win1251);
-    Collapse(editor, 0);
-    Settle(editor);
-    QElapsedTimer t;
-    t.start();
-    RunDialog(find, true, word, QStringLiteral("которая"), &FindDialog::ReplaceAllButton);
-    Settle(editor);
-    const double replaceAll = t.elapsed() / 1000.0;
-    QByteArray want = bytes;
-    want.replace(UnicodeToWin1251(word), UnicodeToWin1251(QStringLiteral("которая")));
-    const bool same = editor.PlainBytes() == want;
-    t.restart();
-    editor.Document()->undo();
-    Settle(editor);
-    const double undo = t.elapsed() / 1000.0;
-    const bool undone = editor.PlainBytes() == bytes;
-    std::printf("\"Заменить все\" in 50 MB: %s in %.2f s with the editor's update (target < 3 s)%s\n",
-                qPrintable(status), replaceAll, same ? "" : ", WRONG BYTES");
-    std::printf("  one undo step back in %.2f s%s\n", undo, undone ? "" : ", NOT THE SAME BYTES");
-    return found && same && undone ? 0 : 1;
+        editor.Document()->undo();
+        Settle(editor);
+        undos.push_back(t.nsecsElapsed() / 1e9);
+        undone = undone && editor.PlainBytes() == bytes;
+        return seconds;
+    });
+    undos.erase(undos.begin());
+    std::printf("\"Заменить все\" in 50 MB: %s in %s with the editor's update (target < 3 s)%s\n", qPrintable(status),
+                ShownS(replaceAll).c_str(), same ? "" : ", WRONG BYTES");
+    std::printf("  one undo step back in %s%s\n", ShownS(SpreadOf(undos)).c_str(), undone ? "" : ", NOT THE SAME BYTES");
+    if (same && undone)
+        summary.Add("replace all, 100,000 matches in 50 MB", ShownS(replaceAll), "-", "-", "< 3 s",
+                    Meets(replaceAll.median < 3));
+    else
+        summary.Fail("replace all, 100,000 matches in 50 MB", same ? "undo gave other bytes" : "wrong bytes");
+    summary.Add("undo of that replace all", ShownS(SpreadOf(undos)), "-", "-", "-", Verdict::Info);
+    return summary.Finish();
 }

@@ -12,6 +12,7 @@
 #include "core/AppState.h"
 #include "core/DocumentState.h"
 #include "core/Settings.h"
+#include "support/BenchFigures.h"
 #include "support/TestUiHost.h"
 #include "reading/Portions.h"
 #include "reading/ReadingAloud.h"
@@ -22,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QTextDocument>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -73,13 +73,7 @@ double FirstPortionNs(const QString &text, qsizetype at)
     return NsSince(t0) / rounds;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void ThroughTheEditor(const QString &sentences)
+void ThroughTheEditor(const QString &sentences, BenchSummary &summary)
 {
     constexpr qsizetype size = 50 * 1024 * 1024;
     QByteArray bytes;
@@ -119,8 +113,9 @@ void ThroughTheEditor(const QString &sentences)
     const int length = editor.Document()->characterCount() - 1;
     for (const auto &[where, at] :
          {std::pair{"start", 0}, std::pair{"middle", length / 2}, std::pair{"end", length - 300}}) {
+        // Round 0 warms up; the next 15 count.
         std::vector<double> starts, switches;
-        for (int round = 0; round < 15; ++round) {
+        for (int round = 0; round < 16; ++round) {
             QTextCursor c = editor.TextCursor();
             c.setPosition(at + round * 7);
             editor.SetTextCursor(c);
@@ -128,25 +123,32 @@ void ThroughTheEditor(const QString &sentences)
             e->texts.clear();
             auto t0 = std::chrono::steady_clock::now();
             reading.StartReading();
-            starts.push_back(NsSince(t0) / 1e6);
+            const double start = NsSince(t0) / 1e9;
+            if (round > 0)
+                starts.push_back(start);
             for (int k = 0; k < 3 && AppState.Speaking; ++k) {
                 e->TriggerAudioStart();
                 QApplication::processEvents();
                 const auto before = e->texts.size();
                 t0 = std::chrono::steady_clock::now();
                 e->TriggerAudioStop();
-                if (e->texts.size() > before)
-                    switches.push_back(NsSince(t0) / 1e6);
+                if (e->texts.size() > before && round > 0)
+                    switches.push_back(NsSince(t0) / 1e9);
             }
             reading.StopReading();
             QApplication::processEvents();
         }
-        std::printf("  editor: first portion at the %-6s %.3f ms (median of 15, worst %.3f ms)\n",
-                    where, Median(starts), *std::max_element(starts.begin(), starts.end()));
-        if (!switches.empty())
-            std::printf("  editor: portion switch at the %-6s %.3f ms (median of %zu, worst %.3f ms)\n",
-                        where, Median(switches), switches.size(),
-                        *std::max_element(switches.begin(), switches.end()));
+        const Spread first = SpreadOf(starts), next = SpreadOf(switches);
+        std::printf("  editor: first portion at the %-6s %s (%d rounds)\n", where, ShownMs(first, 3).c_str(), first.runs);
+        summary.Add(Printed("first portion at the %s of 50 MB", where), ShownMs(first, 3), "-", "-", "< 20 ms",
+                    Meets(first.median < 20e-3));
+        if (next.runs > 0) {
+            std::printf("  editor: portion switch at the %-6s %s (%d switches)\n", where, ShownMs(next, 3).c_str(), next.runs);
+            summary.Add(Printed("portion switch at the %s of 50 MB", where), ShownMs(next, 3), "-", "-", "< 5 ms",
+                        Meets(next.median < 5e-3));
+        } else {
+            summary.Fail(Printed("portion switch at the %s of 50 MB", where), "no next portion was sent");
+        }
     }
     std::printf("  targets: first portion < 20 ms anywhere, portion switch < 5 ms\n");
     speech.Engine.reset();
@@ -189,6 +191,7 @@ int main(int argc, char **argv)
     std::printf("  %-17s first portion at the middle %.0f ns\n", "no delimiters",
                 FirstPortionNs(plain, plain.size() / 2));
 
-    ThroughTheEditor(mixed);
-    return 0;
+    BenchSummary summary;
+    ThroughTheEditor(mixed, summary);
+    return summary.Finish();
 }

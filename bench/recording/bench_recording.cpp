@@ -1,11 +1,14 @@
 // Encoding speed of the MP3 writer: 10 minutes of captured-style PCM through
-// Mp3Writer in capture blocks, against the lame command line on the same PCM at the
-// same quality, in the same run. Prints seconds of audio per CPU second.
+// Mp3Writer in capture blocks, against the lame command line on the same PCM at
+// the same quality and without the ReplayGain analysis the writer does not do,
+// in the same run. Prints seconds of audio per CPU second, and checks that both
+// files decode (mpg123) to the same sound: length, and likeness to the source.
 #include "recording/Stopwatch.h"
 #include "recording/LameEncoder.h"
 #include "recording/Mp3Writer.h"
 #include "core/DocumentState.h"
 #include "recording/Id3Tag.h"
+#include "support/BenchFigures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +16,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -109,7 +114,8 @@ double EncodeWithLame(const QString &raw, int channels, int kbps, int quality, c
                      QStringLiteral("--signed"), QStringLiteral("--little-endian"),
                      QStringLiteral("-m"), channels == 1 ? QStringLiteral("m") : QStringLiteral("s"),
                      QStringLiteral("-b"), QString::number(kbps), QStringLiteral("--cbr"),
-                     QStringLiteral("--resample"), QStringLiteral("44.1"), QStringLiteral("-t")};
+                     QStringLiteral("--resample"), QStringLiteral("44.1"), QStringLiteral("-t"),
+                     QStringLiteral("--noreplaygain")};
     if (quality >= 0)
         args << QStringLiteral("-q") << QString::number(quality);
     args << raw << out;
@@ -124,13 +130,79 @@ double EncodeWithLame(const QString &raw, int channels, int kbps, int quality, c
     return ChildrenCpu() - start;
 }
 
+// The samples an MP3 file decodes to (mpg123), interleaved; empty on failure.
+std::vector<std::int16_t> Decoded(const QString &mp3)
+{
+    QProcess p;
+    p.start(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-s"), mp3});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return {};
+    const QByteArray raw = p.readAllStandardOutput();
+    std::vector<std::int16_t> pcm(std::size_t(raw.size()) / 2);
+    std::memcpy(pcm.data(), raw.constData(), pcm.size() * 2);
+    return pcm;
+}
+
+// How a decoding matches the source: the delay (in frames) where they line up
+// best, and over the frames both have, the correlation and the
+// signal-to-difference ratio.
+struct Likeness {
+    long delay = 0;
+    double correlation = 0;
+    double snrDb = 0;
+    double seconds = 0;
+};
+
+Likeness Compare(const std::vector<std::int16_t> &source, const std::vector<std::int16_t> &decoded, int channels)
+{
+    Likeness l;
+    l.seconds = double(decoded.size()) / channels / Rate;
+    // The encoder's delay is under 3000 frames; one second from 2 s in decides it.
+    const long from = 2 * Rate, span = Rate;
+    double best = -1e300;
+    for (long d = -3000; d <= 3000; ++d) {
+        if (from + d < 0 || std::size_t((from + d + span) * channels) > decoded.size())
+            continue;
+        double sum = 0;
+        for (long i = from; i < from + span; ++i)
+            sum += double(source[std::size_t(i * channels)]) * decoded[std::size_t((i + d) * channels)];
+        if (sum > best) {
+            best = sum;
+            l.delay = d;
+        }
+    }
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, diff = 0;
+    std::size_t n = 0;
+    const long frames = long(source.size()) / channels;
+    for (long i = std::max(0L, -l.delay); i < frames && std::size_t((i + l.delay + 1) * channels) <= decoded.size(); ++i)
+        for (int c = 0; c < channels; ++c) {
+            const double x = source[std::size_t(i * channels + c)];
+            const double y = decoded[std::size_t((i + l.delay) * channels + c)];
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            syy += y * y;
+            sxy += x * y;
+            diff += (x - y) * (x - y);
+            ++n;
+        }
+    if (n == 0)
+        return l;
+    const double cov = sxy - sx * sy / double(n);
+    const double vx = sxx - sx * sx / double(n), vy = syy - sy * sy / double(n);
+    l.correlation = vx > 0 && vy > 0 ? cov / std::sqrt(vx * vy) : 0;
+    l.snrDb = diff > 0 ? 10 * std::log10(sxx / diff) : 99;
+    return l;
+}
+
 } // namespace
+
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    bool allMet = true;
+    BenchSummary summary;
     struct Case {
         const char *label;
         std::uint32_t bitrate;
@@ -139,8 +211,9 @@ int main(int argc, char **argv)
         double floor;   // seconds of audio per CPU second this must reach
     };
     const Case cases[] = {{"Mono, 32kbps", 17, 1, 32, 0}, {"Stereo, 128kbps", 0, 2, 128, 50}};
-    std::printf("recording: %d s of 16-bit 44100 Hz PCM per case, quality %d, blocks of 64 KB\n",
-                Seconds, DefaultLameQuality);
+    std::printf("recording: %d s of 16-bit 44100 Hz PCM per case, quality %d, blocks of 64 KB; "
+                "lame with --noreplaygain; medians of %d runs after a warm-up\n",
+                Seconds, DefaultLameQuality, BenchRuns);
     for (const Case &c : cases) {
         auto pcm = SpeechLikePcm(c.channels);
         const QString raw = dir.filePath(QStringLiteral("in.raw"));
@@ -149,25 +222,54 @@ int main(int argc, char **argv)
             f.open(QIODevice::WriteOnly);
             f.write(reinterpret_cast<const char *>(pcm.data()), qint64(pcm.size() * 2));
         }
-        qint64 ourSize = 0, lameSize = 0, lameDefaultSize = 0;
-        const double ours = EncodeWithWriter(pcm, c.bitrate, dir.filePath(QStringLiteral("ours.mp3")), &ourSize);
-        const double lame = EncodeWithLame(raw, c.channels, c.kbps, DefaultLameQuality,
-                                           dir.filePath(QStringLiteral("lame.mp3")), &lameSize);
-        const double lameDefault = EncodeWithLame(raw, c.channels, c.kbps, -1,
-                                                  dir.filePath(QStringLiteral("lamed.mp3")), &lameDefaultSize);
-        const double oursSpeed = Seconds / ours;
-        const double lameSpeed = Seconds / lame;
-        const double ratio = oursSpeed / lameSpeed;
-        const bool met = ratio >= 0.95 && oursSpeed >= c.floor;
-        allMet = allMet && met;
-        std::printf("  %-16s Mp3Writer %7.1fx real time (%.2f s CPU, %lld bytes) | lame -q %d %7.1fx "
-                    "(%.2f s, %lld bytes) | ratio %.2f (target >= 0.95%s) %s\n",
-                    c.label, oursSpeed, ours, (long long)ourSize, DefaultLameQuality, lameSpeed, lame,
-                    (long long)lameSize, ratio,
-                    c.floor > 0 ? qPrintable(QStringLiteral(", >= %1x").arg(c.floor)) : "",
-                    met ? "met" : "NOT MET");
-        std::printf("  %-16s lame at its default quality: %7.1fx (%.2f s CPU)\n", "", Seconds / lameDefault,
-                    lameDefault);
+        const QString oursPath = dir.filePath(QStringLiteral("ours.mp3")), lamePath = dir.filePath(QStringLiteral("lame.mp3"));
+        qint64 ourSize = 0, lameSize = 0;
+        bool lameRan = true;
+        const Spread ours = SampleRuns([&] { return EncodeWithWriter(pcm, c.bitrate, oursPath, &ourSize); });
+        const Spread lame = SampleRuns([&] {
+            const double cpu = EncodeWithLame(raw, c.channels, c.kbps, DefaultLameQuality, lamePath, &lameSize);
+            lameRan = lameRan && cpu > 0;
+            return cpu;
+        });
+        const std::string figure = Printed("encode %s, audio s per CPU s", c.label);
+        if (!lameRan) {
+            summary.Fail(figure, "lame failed");
+            continue;
+        }
+        const Spread oursSpeed = RateOf(ours, Seconds), lameSpeed = RateOf(lame, Seconds);
+        const double ratio = oursSpeed.median / lameSpeed.median;
+        std::printf("  %-16s Mp3Writer %s real time per CPU second (%lld bytes) | lame -q %d %s (%lld bytes) | "
+                    "ratio %.2f\n",
+                    c.label, Shown(oursSpeed, 1, "x", 1).c_str(), (long long)ourSize, DefaultLameQuality,
+                    Shown(lameSpeed, 1, "x", 1).c_str(), (long long)lameSize, ratio);
+
+        // The same work: both files decode to the same sound.
+        const auto oursPcm = Decoded(oursPath), lamePcm = Decoded(lamePath);
+        if (oursPcm.empty() || lamePcm.empty()) {
+            summary.Fail(figure, "mpg123 could not decode a file");
+            continue;
+        }
+        const Likeness a = Compare(pcm, oursPcm, c.channels), b = Compare(pcm, lamePcm, c.channels);
+        // Ours against lame's, each shifted by its own delay.
+        std::vector<std::int16_t> lameAligned(pcm.size(), 0);
+        for (std::size_t i = 0; i < lameAligned.size(); ++i) {
+            const long at = long(i) + b.delay * c.channels;
+            if (at >= 0 && std::size_t(at) < lamePcm.size())
+                lameAligned[i] = lamePcm[std::size_t(at)];
+        }
+        const Likeness between = Compare(lameAligned, oursPcm, c.channels);
+        std::printf("  %-16s decoded: ours %.3f s, %ld frames late, correlation %.5f, %.1f dB to the source; "
+                    "lame %.3f s, %ld frames late, correlation %.5f, %.1f dB; ours to lame's: correlation %.5f\n",
+                    "", a.seconds, a.delay, a.correlation, a.snrDb, b.seconds, b.delay, b.correlation, b.snrDb,
+                    between.correlation);
+        const bool sameSound = std::abs(a.seconds - b.seconds) < 0.1 && a.seconds > Seconds - 0.1
+                               && std::abs(a.snrDb - b.snrDb) <= 1.0 && between.correlation >= 0.99;
+        summary.Add(Printed("decoded sound, %s", c.label), Printed("%.2f s, %.1f dB", a.seconds, a.snrDb),
+                    Printed("lame %.2f s, %.1f dB", b.seconds, b.snrDb), Printed("corr %.4f", between.correlation),
+                    "same length, +-1 dB, corr >= 0.99", Meets(sameSound));
+        summary.Add(figure, Shown(oursSpeed, 1, "x", 0), "lame " + Shown(lameSpeed, 1, "x", 0), Times(ratio),
+                    c.floor > 0 ? Printed(">= 0.95x lame, >= %.0fx real time", c.floor) : ">= 0.95x lame",
+                    Meets(ratio >= 0.95 && oursSpeed.median >= c.floor));
     }
-    return allMet ? 0 : 1;
+    return summary.Finish();
 }

@@ -5,6 +5,7 @@
 #include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
 #include "core/DocumentState.h"
+#include "support/BenchFigures.h"
 #include "support/TestUiHost.h"
 
 #include <QApplication>
@@ -76,8 +77,12 @@ void Settle()
         QCoreApplication::processEvents();
 }
 
-double CtrlEndMs(EditorControl &editor)
+// Seconds from Ctrl+End at the start of the document until the end is shown.
+double CtrlEndSeconds(EditorControl &editor)
 {
+    editor.SetTextCursor(QTextCursor(editor.Document()));
+    editor.EnsureCursorVisible();
+    Settle();
     QWidget *view = editor.View();
     QElapsedTimer t;
     t.start();
@@ -87,7 +92,7 @@ double CtrlEndMs(EditorControl &editor)
     QCoreApplication::sendEvent(view, &release);
     editor.Viewport()->repaint();
     Settle();
-    return t.elapsed();
+    return t.nsecsElapsed() / 1e9;
 }
 
 } // namespace
@@ -111,7 +116,7 @@ int main(int argc, char **argv)
         for (int i = 1; i < argc; ++i)
             sizes.append(QByteArray(argv[i]).toInt());
     }
-    double worst = 0;
+    BenchSummary summary;
     for (const bool lines : {true, false}) {
         for (int mb : sizes) {
             const QString path = dir.filePath(QStringLiteral("book%1.rtf").arg(mb));
@@ -122,25 +127,22 @@ int main(int argc, char **argv)
             f.close();
             for (const bool wrap : {false, true}) {
                 editor.SetWordWrap(wrap);
-                QElapsedTimer load;
-                load.start();
-                files.LoadDocument(path, RichText);
+                if (!files.LoadDocument(path, RichText)) {
+                    summary.Fail(Printed("Ctrl+End in %d MB RTF", mb), "not opened");
+                    continue;
+                }
                 Settle();
-                const double loadMs = load.elapsed();
-                const double endMs = CtrlEndMs(editor);
+                const Spread end = SampleRuns([&] { return CtrlEndSeconds(editor); });
                 const bool atEnd = editor.TextCursor().atEnd();
-                const QScrollBar *bar = editor.View()->verticalScrollBar();
-                std::printf("richend: %2d MB %-5s %-7s open %6.0f ms, Ctrl+End %6.0f ms (%s, bar %d of %d, %d paragraphs)\n",
-                            mb, lines ? "lines" : "book", wrap ? "wrap" : "no wrap", loadMs, endMs,
-                            atEnd ? "at end" : "NOT AT END", bar->value(), bar->maximum(),
-                            editor.Document()->blockCount());
-                std::fflush(stdout);
-                if (!wrap)
-                    worst = qMax(worst, endMs);
+                const char *shape = lines ? "short paragraphs" : "prose";
+                const std::string figure =
+                    Printed("Ctrl+End in %d MB RTF, %s, %s", mb, shape, wrap ? "word wrap" : "no wrap");
+                if (!atEnd)
+                    summary.Fail(figure, "caret not at the end");
+                else
+                    summary.Add(figure, ShownMs(end), "-", "-", "< 1000 ms", Meets(end.max < 1.0));
             }
         }
     }
-    std::printf("richend: Ctrl+End without wrap, worst %.0f ms (target < 1000 ms) %s\n", worst,
-                worst < 1000 ? "ok" : "OVER");
-    return 0;
+    return summary.Finish();
 }

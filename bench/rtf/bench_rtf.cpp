@@ -2,23 +2,21 @@
 // writing it back, and the anchors: the same characters loaded as plain text,
 // once into a bare document and once as the program opens a plain-text file.
 // The target is reading within 3x the plain-text load.
+#include "core/AppState.h"
 #include "core/DocumentState.h"
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
-#include "support/TestUiHost.h"
-#include "editor/DocumentFiles.h"
-#include "editor/EditorControl.h"
 #include "editor/EditorSetup.h"
+#include "encodings/CodePages.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
-#include "encodings/CodePages.h"
-#include "core/AppState.h"
+#include "support/BenchFigures.h"
+#include "support/TestUiHost.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -57,18 +55,6 @@ QByteArray MakeRtf(qsizetype size)
     return rtf;
 }
 
-template <typename F>
-double BestMs(int rounds, F &&f)
-{
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -78,16 +64,16 @@ int main(int argc, char **argv)
 
     const QByteArray rtf = MakeRtf(10 * 1024 * 1024);
     QTextDocument doc;
-    const double readMs = BestMs(3, [&] { ReadRtf(rtf, doc); });
+    const Spread read = TimeRuns([&] { ReadRtf(rtf, doc); });
     const QString text = doc.toPlainText();
     QByteArray written;
-    const double writeMs = BestMs(3, [&] { written = WriteRtf(doc); });
-    const double plainMs = BestMs(3, [&] {
-        QTextDocument plain;
-        plain.setPlainText(text);
+    const Spread write = TimeRuns([&] { written = WriteRtf(doc); });
+    const Spread plain = TimeRuns([&] {
+        QTextDocument bare;
+        bare.setPlainText(text);
     });
     QTextDocument again;
-    const double rereadMs = BestMs(3, [&] { ReadRtf(written, again); });
+    const Spread reread = TimeRuns([&] { ReadRtf(written, again); });
 
     // As the program opens files: the editor, its views and the code-page guess.
     QTemporaryDir dir;
@@ -103,20 +89,36 @@ int main(int argc, char **argv)
     TestUiHost host;
     std::unique_ptr<EditorControl> editor(CreateEditor(nullptr, document));
     DocumentFiles files(*editor, document, host);
-    const double loadPlainMs = BestMs(3, [&] { files.LoadDocument(txtPath, PlainText); });
-    const double loadRichMs = BestMs(3, [&] { files.LoadDocument(rtfPath, RichText); });
+    bool opened = true;
+    const Spread loadPlain = TimeRuns([&] { opened = files.LoadDocument(txtPath, PlainText) && opened; });
+    const Spread loadRich = TimeRuns([&] { opened = files.LoadDocument(rtfPath, RichText) && opened; });
+    const double ratio = loadRich.median / loadPlain.median;
+    const bool kept = again.toPlainText() == text;
 
-    std::printf("rtf: input %.1f MB, %lld characters in %d paragraphs\n", rtf.size() / 1048576.0,
-                static_cast<long long>(text.size()), doc.blockCount());
-    std::printf("rtf: read                      %8.1f ms  (%.1f MB/s)\n", readMs, rtf.size() / 1048576.0 / (readMs / 1000));
-    std::printf("rtf: write                     %8.1f ms  (%.1f MB out)\n", writeMs, written.size() / 1048576.0);
-    std::printf("rtf: read own output           %8.1f ms\n", rereadMs);
-    std::printf("rtf: plain text, bare document %8.1f ms\n", plainMs);
-    std::printf("rtf: open as plain text        %8.1f ms  (LoadDocument, format 1)\n", loadPlainMs);
-    std::printf("rtf: open as RTF               %8.1f ms  (LoadDocument, format 2)\n", loadRichMs);
-    std::printf("rtf: open RTF / open plain text = %.2fx (target <= 3x) %s\n", loadRichMs / loadPlainMs,
-                loadRichMs <= 3 * loadPlainMs ? "ok" : "OVER");
-    std::printf("rtf: read / bare plain-text document = %.2fx\n", readMs / plainMs);
-    std::printf("rtf: round trip keeps the text: %s\n", again.toPlainText() == text ? "yes" : "NO");
-    return 0;
+    std::printf("rtf: input %.1f MB, %lld characters in %d paragraphs; medians of %d runs after a warm-up\n",
+                rtf.size() / 1048576.0, static_cast<long long>(text.size()), doc.blockCount(), BenchRuns);
+    std::printf("rtf: read                      %s  (%.1f MB/s)\n", ShownMs(read).c_str(),
+                rtf.size() / 1048576.0 / read.median);
+    std::printf("rtf: write                     %s  (%.1f MB out)\n", ShownMs(write).c_str(), written.size() / 1048576.0);
+    std::printf("rtf: read own output           %s\n", ShownMs(reread).c_str());
+    std::printf("rtf: plain text, bare document %s\n", ShownMs(plain).c_str());
+    std::printf("rtf: open as plain text        %s  (LoadDocument, format 1)\n", ShownMs(loadPlain).c_str());
+    std::printf("rtf: open as RTF               %s  (LoadDocument, format 2)\n", ShownMs(loadRich).c_str());
+    std::printf("rtf: open RTF / open plain text = %.2fx (target <= 3x)\n", ratio);
+    std::printf("rtf: read / bare plain-text document = %.2fx\n", read.median / plain.median);
+    std::printf("rtf: round trip keeps the text: %s\n", kept ? "yes" : "NO");
+
+    BenchSummary summary;
+    if (opened)
+        summary.Add("open 10 MB RTF vs the same text as plain", ShownMs(loadRich, 0), "plain " + ShownMs(loadPlain, 0),
+                    Times(ratio), "<= 3x", Meets(ratio <= 3));
+    else
+        summary.Fail("open 10 MB RTF vs the same text as plain", "an open failed");
+    summary.Add("read 10 MB RTF vs a bare plain-text document", ShownMs(read, 0), "bare " + ShownMs(plain, 0),
+                Times(read.median / plain.median), "-", Verdict::Info);
+    if (kept)
+        summary.Add("write 10 MB RTF", ShownMs(write, 0), "-", "-", "-", Verdict::Info);
+    else
+        summary.Fail("write 10 MB RTF", "its own output read back to other text");
+    return summary.Finish();
 }

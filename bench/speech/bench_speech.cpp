@@ -3,12 +3,14 @@
 // next to the synthesiser's own time to its first block and to the whole
 // sentence (the floor), and the CPU it takes per second of speech; and from
 // a change of speed while the sentence plays to the first samples at the new
-// speed handed to the server.
+// speed handed to the server. The whole sentence is played out in real time
+// (for the end of speech and the CPU per second) only with BENCH_FULL=1.
 // Runs against a private sound server (it re-runs itself under with-pulse).
 #include "encodings/CodePages.h"
 #include "speech/AudioDestination.h"
 #include "speech/EspeakEngine.h"
 #include "speech/EspeakWorker.h"
+#include "support/BenchFigures.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -17,7 +19,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -39,12 +40,6 @@ double CpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 const char *Sentence =
     "Когда утреннее солнце поднялось над рекой, старый мельник вышел на крыльцо, "
     "посмотрел на туман, медленно уходящий в сторону леса, и подумал, что сегодня "
@@ -54,7 +49,14 @@ const char *Sentence =
 class Sink : public ITTSNotifySink {
 public:
     int AttribChanged(int) override { return 1; }
-    int AudioStart(std::uint64_t) override { start = Clock::now(); return 1; }
+    int AudioStart(std::uint64_t) override
+    {
+        start = Clock::now();
+        started = true;
+        if (loop && quitOnStart)
+            loop->quit();
+        return 1;
+    }
     int AudioStop(std::uint64_t) override
     {
         stop = Clock::now();
@@ -65,7 +67,9 @@ public:
     }
     int Visual(std::uint64_t) override { return 1; }
     Clock::time_point start, stop;
+    bool started = false;
     bool stopped = false;
+    bool quitOnStart = false;
     QEventLoop *loop = nullptr;
 };
 
@@ -80,6 +84,37 @@ bool WaitForStop(Sink &sink, int ms)
     sink.loop = nullptr;
     return sink.stopped;
 }
+
+bool WaitForStart(Sink &sink, int ms)
+{
+    QEventLoop loop;
+    sink.loop = &loop;
+    sink.quitOnStart = true;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    if (!sink.started)
+        loop.exec();
+    sink.quitOnStart = false;
+    sink.loop = nullptr;
+    return sink.started;
+}
+
+// The moment the sound thread first hands samples to the server, from now on.
+class FirstWrite {
+public:
+    FirstWrite()
+    {
+        EspeakEngine::SetFirstWriteProbe([this] {
+            Clock::time_point::rep expected = 0;
+            at_.compare_exchange_strong(expected, Clock::now().time_since_epoch().count());
+        });
+    }
+    ~FirstWrite() { EspeakEngine::SetFirstWriteProbe({}); }
+    bool Seen() const { return at_.load() != 0; }
+    Clock::time_point At() const { return Clock::time_point(Clock::duration(at_.load())); }
+
+private:
+    std::atomic<Clock::time_point::rep> at_{0};
+};
 
 void Pause(int ms)
 {
@@ -122,12 +157,15 @@ int main(int argc, char **argv)
     Sink sink;
     engine->Register(&sink, nullptr);
 
-    const int runs = 5;
-    std::vector<double> firstChunk, synthAll, toStart, toWrite, audioSeconds, cpuPerSecond, endLate;
-    for (int i = 0; i < runs; ++i) {
-        // The synthesiser alone, into nothing.
+    const bool full = qEnvironmentVariable("BENCH_FULL") == QStringLiteral("1");
+    BenchSummary summary;
+
+    // The synthesiser alone, into nothing: the floor.
+    std::vector<double> synthAll;
+    long long samples = 0;
+    const Spread firstBlock = SampleRuns([&] {
         Clock::time_point t0, first{}, end;
-        long long samples = 0;
+        samples = 0;
         worker.Run([&] {
             t0 = Clock::now();
             worker.Synthesize(utf8, "ru", 175, 50, [&](const std::int16_t *, int n) {
@@ -138,76 +176,106 @@ int main(int argc, char **argv)
             });
             end = Clock::now();
         });
-        firstChunk.push_back(Ms(first - t0));
-        synthAll.push_back(Ms(end - t0));
+        synthAll.push_back(Ms(end - t0) / 1e3);
+        return Ms(first - t0) / 1e3;
+    });
+    synthAll.erase(synthAll.begin());
 
-        // The whole path: TextData -> stream -> AudioStart.
-        std::atomic<Clock::time_point::rep> wrote{0};
-        EspeakEngine::SetFirstWriteProbe([&wrote] {
-            Clock::time_point::rep expected = 0;
-            wrote.compare_exchange_strong(expected, Clock::now().time_since_epoch().count());
-        });
-        sink.stopped = false;
-        const double cpu0 = CpuSeconds();
+    // The whole path: TextData -> stream -> AudioStart, then stopped at once.
+    std::vector<double> toWrite;
+    bool started = true;
+    const Spread toStart = SampleRuns([&] {
+        FirstWrite wrote;
+        sink.started = sink.stopped = false;
         const Clock::time_point t1 = Clock::now();
         engine->TextData(text);
-        if (!WaitForStop(sink, 60000)) {
-            std::fprintf(stderr, "no AudioStop\n");
-            return 1;
-        }
-        const double cpu = CpuSeconds() - cpu0;
-        EspeakEngine::SetFirstWriteProbe({});
-        toStart.push_back(Ms(sink.start - t1));
-        toWrite.push_back(Ms(Clock::time_point(Clock::duration(wrote.load())) - t1));
-        const double seconds = Ms(sink.stop - sink.start) / 1000;
-        audioSeconds.push_back(seconds);
-        // How long after the last sample's due time AudioStop came.
-        endLate.push_back(Ms(sink.stop - sink.start) - 1000.0 * double(samples) / worker.SampleRate());
-        cpuPerSecond.push_back(cpu / seconds);
-    }
-    // A change of speed at different points of the sentence.
-    std::vector<double> toChange;
-    for (int i = 0; i < runs; ++i) {
-        engine->SpeedSet(127);
-        sink.stopped = false;
-        engine->TextData(text);
-        Pause(1000 + 137 * i);
-        std::atomic<Clock::time_point::rep> wrote{0};
-        EspeakEngine::SetFirstWriteProbe([&wrote] {
-            Clock::time_point::rep expected = 0;
-            wrote.compare_exchange_strong(expected, Clock::now().time_since_epoch().count());
-        });
-        const Clock::time_point t = Clock::now();
-        engine->SpeedSet(200);
-        for (int waited = 0; wrote.load() == 0 && waited < 2000; ++waited)
+        started = WaitForStart(sink, 10000) && started;
+        for (int waited = 0; !wrote.Seen() && waited < 2000; ++waited)
             Pause(1);
-        EspeakEngine::SetFirstWriteProbe({});
-        if (wrote.load() == 0) {
-            std::fprintf(stderr, "the change of speed started nothing anew\n");
-            return 1;
-        }
-        toChange.push_back(Ms(Clock::time_point(Clock::duration(wrote.load())) - t));
+        if (wrote.Seen())
+            toWrite.push_back(Ms(wrote.At() - t1) / 1e3);
         engine->AudioReset();
         WaitForStop(sink, 5000);
-    }
-    const double worstChange = *std::max_element(toChange.begin(), toChange.end());
+        return Ms(sink.start - t1) / 1e3;
+    });
+    if (!toWrite.empty())
+        toWrite.erase(toWrite.begin());
 
-    const double floor = Median(firstChunk);
-    const double target = 1.2 * floor + 30;
-    std::printf("synthesiser first block:       %7.1f ms (median of %d)\n", floor, runs);
-    std::printf("synthesiser whole sentence:    %7.1f ms\n", Median(synthAll));
-    std::printf("TextData -> first samples out: %7.1f ms\n", Median(toWrite));
-    std::printf("TextData -> AudioStart:        %7.1f ms\n", Median(toStart));
-    std::printf("speech length:                 %7.2f s\n", Median(audioSeconds));
-    std::printf("AudioStop after the sound's end: %7.1f ms\n", Median(endLate));
-    std::printf("CPU per second of speech:      %7.3f s\n", Median(cpuPerSecond));
-    std::printf("AudioStart target (1.2 x first block + 30 ms): %.1f ms; ratio %.2f (<= 1 meets it)\n", target,
-                Median(toStart) / target);
-    std::printf("SpeedSet -> first samples at the new speed out: %7.1f ms (median of %d), %.1f ms at worst\n",
-                Median(toChange), runs, worstChange);
+    // A change of speed at different points of the sentence.
+    int round = 0;
+    bool changed = true;
+    const Spread toChange = SampleRuns([&] {
+        engine->SpeedSet(127);
+        sink.started = sink.stopped = false;
+        engine->TextData(text);
+        Pause(1000 + 137 * round++);
+        FirstWrite wrote;
+        const Clock::time_point t = Clock::now();
+        engine->SpeedSet(200);
+        for (int waited = 0; !wrote.Seen() && waited < 2000; ++waited)
+            Pause(1);
+        changed = changed && wrote.Seen();
+        engine->AudioReset();
+        WaitForStop(sink, 5000);
+        return wrote.Seen() ? Ms(wrote.At() - t) / 1e3 : 0.0;
+    });
+    engine->SpeedSet(127);
+
+    const double floor = firstBlock.median;
+    const double target = 1.2 * floor + 0.030;
+    std::printf("synthesiser first block:       %s\n", ShownMs(firstBlock).c_str());
+    std::printf("synthesiser whole sentence:    %s\n", ShownMs(SpreadOf(synthAll)).c_str());
+    std::printf("TextData -> first samples out: %s\n", ShownMs(SpreadOf(toWrite)).c_str());
+    std::printf("TextData -> AudioStart:        %s\n", ShownMs(toStart).c_str());
+    std::printf("AudioStart target (1.2 x first block + 30 ms): %.1f ms; ratio %.2f (<= 1 meets it)\n", target * 1e3,
+                toStart.median / target);
+    std::printf("SpeedSet -> first samples at the new speed out: %s\n", ShownMs(toChange).c_str());
     // Heard within 300 ms, of which the stream's buffer (80 ms) is the sound
     // server's.
-    std::printf("change target (300 ms heard, less 80 ms buffered): 220 ms; ratio %.2f (<= 1 meets it)\n",
-                worstChange / 220);
-    return 0;
+    std::printf("change target (300 ms heard, less 80 ms buffered): 220 ms at worst; ratio %.2f (<= 1 meets it)\n",
+                toChange.max / 0.220);
+    if (started)
+        summary.Add("TextData -> AudioStart, 300 characters", ShownMs(toStart, 2), "first block " + ShownMs(firstBlock, 2),
+                    Times(toStart.median / floor), Printed("<= 1.2x + 30 = %.1f ms", target * 1e3),
+                    Meets(toStart.median <= target));
+    else
+        summary.Fail("TextData -> AudioStart, 300 characters", "no AudioStart");
+    if (changed)
+        summary.Add("SpeedSet -> samples at the new speed", ShownMs(toChange), "-", "-", "max <= 220 ms",
+                    Meets(toChange.max <= 0.220));
+    else
+        summary.Fail("SpeedSet -> samples at the new speed", "the change started nothing anew");
+
+    if (!full) {
+        std::printf("the sentence played out in real time: only with BENCH_FULL=1\n");
+        return summary.Finish();
+    }
+    // The sentence played to its end, in real time.
+    std::vector<double> audioSeconds, cpuPerSecond;
+    bool stoppedEach = true;
+    const Spread endLate = SampleRuns([&] {
+        sink.started = sink.stopped = false;
+        const double cpu0 = CpuSeconds();
+        engine->TextData(text);
+        stoppedEach = WaitForStop(sink, 60000) && stoppedEach;
+        const double cpu = CpuSeconds() - cpu0;
+        const double seconds = Ms(sink.stop - sink.start) / 1000;
+        audioSeconds.push_back(seconds);
+        cpuPerSecond.push_back(cpu / seconds);
+        // How long after the last sample's due time AudioStop came.
+        return (Ms(sink.stop - sink.start) - 1000.0 * double(samples) / worker.SampleRate()) / 1e3;
+    });
+    audioSeconds.erase(audioSeconds.begin());
+    cpuPerSecond.erase(cpuPerSecond.begin());
+    const Spread cpu = SpreadOf(cpuPerSecond);
+    std::printf("speech length:                 %s\n", ShownS(SpreadOf(audioSeconds)).c_str());
+    std::printf("AudioStop after the sound's end: %s\n", ShownMs(endLate).c_str());
+    std::printf("CPU per second of speech:      %s\n", Shown(cpu, 1, "s", 3).c_str());
+    if (!stoppedEach) {
+        summary.Fail("AudioStop after the end of the sound", "no AudioStop");
+    } else {
+        summary.Add("AudioStop after the end of the sound", ShownMs(endLate), "-", "-", "-", Verdict::Info);
+        summary.Add("CPU per second of speech", Shown(cpu, 1, "s", 3), "-", "-", "-", Verdict::Info);
+    }
+    return summary.Finish();
 }

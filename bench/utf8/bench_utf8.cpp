@@ -12,6 +12,7 @@
 #include "core/AppState.h"
 #include "core/DocumentState.h"
 #include "core/Settings.h"
+#include "support/BenchFigures.h"
 #include "support/TestUiHost.h"
 
 #include <QApplication>
@@ -19,9 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <random>
 
 namespace {
@@ -63,18 +62,6 @@ void Settle(EditorControl &editor)
     editor.Viewport()->repaint();
 }
 
-double BestOf(int runs, const std::function<void()> &f)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -107,19 +94,19 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    std::printf("%-14s %10s %10s %8s %11s\n", "file", "size MB", "open s", "guess", "same bytes");
-    double seconds[2] = {};
+    BenchSummary summary;
+    std::printf("%-14s %10s %26s %8s %11s\n", "file", "size MB", "open s (median, min-max)", "guess", "same bytes");
+    Spread open[2];
     const struct {
         const char *name;
         const QString *path;
         const QByteArray *bytes;
         Encoding expected;
     } texts[] = {{"Windows-1251", &win1251Path, &win1251, Win1251}, {"UTF-8", &utf8Path, &utf8, Utf8}};
+    bool right = true;
     for (int i = 0; i < 2; ++i) {
-        Encoding guessed = Win1251;
-        bool ok = true;
-        seconds[i] = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        bool ok = true, guessed = true;
+        open[i] = SampleRuns([&] {
             // The document before goes first, outside the time taken.
             editor.SetPlainBytes({}, Win1251);
             Settle(editor);
@@ -127,43 +114,65 @@ int main(int argc, char **argv)
             t.start();
             ok = files.LoadDocument(*texts[i].path, PlainText) && ok;
             Settle(editor);
-            seconds[i] = std::min(seconds[i], t.nsecsElapsed() / 1e9);
-            guessed = document.CurrentEncoding();
-        }
+            const double seconds = t.nsecsElapsed() / 1e9;
+            guessed = guessed && document.CurrentEncoding() == texts[i].expected;
+            return seconds;
+        });
         const bool same = editor.PlainBytes() == *texts[i].bytes;
-        std::printf("%-14s %10.1f %10.3f %8s %11s\n", texts[i].name, texts[i].bytes->size() / 1048576.0,
-                    seconds[i], ok && guessed == texts[i].expected ? "right" : "WRONG", same ? "yes" : "NO");
+        right = right && ok && guessed && same;
+        std::printf("%-14s %10.1f %26s %8s %11s\n", texts[i].name, texts[i].bytes->size() / 1048576.0,
+                    ShownS(open[i], 3).c_str(), ok && guessed ? "right" : "WRONG", same ? "yes" : "NO");
     }
-    std::printf("opening UTF-8 costs %.2f times the same text in Windows-1251 (target <= 1.3)\n",
-                seconds[1] / seconds[0]);
+    const double ratio = open[1].median / open[0].median;
+    std::printf("opening UTF-8 costs %.2f times the same text in Windows-1251 (target <= 1.3)\n", ratio);
+    if (right)
+        summary.Add(Printed("open %.0f MB UTF-8 vs the same text in 1251", utf8.size() / 1048576.0), ShownS(open[1], 3),
+                    "1251 " + ShownS(open[0], 3), Times(ratio), "<= 1.3x", Meets(ratio <= 1.3));
+    else
+        summary.Fail("open 50 MB UTF-8 vs the same text in 1251", "wrong guess or other bytes");
 
-    // Re-encoding the open UTF-8 document into Windows-1251, and its undo.
+    // Re-encoding the open UTF-8 document into Windows-1251, and its undo back.
     {
-        QElapsedTimer t;
-        t.start();
-        const bool recoded = RecodeDocument(editor, document, host, Win1251);
-        Settle(editor);
-        const double recode = t.nsecsElapsed() / 1e9;
-        const bool right = recoded && editor.PlainBytes() == win1251 && document.CurrentEncoding() == Win1251;
-        t.restart();
-        editor.Document()->undo();
-        Settle(editor);
-        const double undo = t.nsecsElapsed() / 1e9;
-        const bool back = editor.PlainBytes() == utf8 && document.CurrentEncoding() == Utf8;
-        std::printf("re-encoding 50 MB of UTF-8 into Windows-1251: %.3f s (%s); its undo: %.3f s (%s)\n", recode,
-                    right ? "right" : "WRONG", undo, back ? "right" : "WRONG");
+        bool recodedRight = true, back = true;
+        std::vector<double> undos;
+        const Spread recode = SampleRuns([&] {
+            QElapsedTimer t;
+            t.start();
+            const bool recoded = RecodeDocument(editor, document, host, Win1251);
+            Settle(editor);
+            const double seconds = t.nsecsElapsed() / 1e9;
+            recodedRight = recodedRight && recoded && editor.PlainBytes() == win1251 && document.CurrentEncoding() == Win1251;
+            t.restart();
+            editor.Document()->undo();
+            Settle(editor);
+            undos.push_back(t.nsecsElapsed() / 1e9);
+            back = back && editor.PlainBytes() == utf8 && document.CurrentEncoding() == Utf8;
+            return seconds;
+        });
+        undos.erase(undos.begin());
+        const Spread undo = SpreadOf(undos);
+        std::printf("re-encoding 50 MB of UTF-8 into Windows-1251: %s (%s); its undo: %s (%s)\n", ShownS(recode, 3).c_str(),
+                    recodedRight ? "right" : "WRONG", ShownS(undo, 3).c_str(), back ? "right" : "WRONG");
+        if (!recodedRight || !back)
+            summary.Fail("re-encode 50 MB UTF-8 into 1251 and undo", "wrong bytes or code page");
+        else
+            summary.Add("re-encode 50 MB UTF-8 into 1251, then undo", ShownS(recode, 2) + ", undo " + ShownMs(undo, 0), "-",
+                        "-", "-", Verdict::Info);
     }
 
     Encoding e = Win1251;
-    const double guess = BestOf(20, [&] { e = GuessFileEncoding(utf8); });
-    const double guessPage = BestOf(20, [&] { (void)GuessFileEncoding(win1251); });
-    std::printf(
-        "guess on the 50 MB UTF-8 file: %.3f ms (%s; target < 20 ms); on the Windows-1251 one: %.3f ms\n",
-        guess * 1e3, e == Utf8 ? "UTF-8" : "WRONG", guessPage * 1e3);
+    const Spread guess = TimeRuns([&] { e = GuessFileEncoding(utf8); }, 21);
+    const Spread guessPage = TimeRuns([&] { (void)GuessFileEncoding(win1251); }, 21);
+    std::printf("guess on the 50 MB UTF-8 file: %s (%s; target < 20 ms); on the Windows-1251 one: %s\n",
+                ShownMs(guess, 3).c_str(), e == Utf8 ? "UTF-8" : "WRONG", ShownMs(guessPage, 3).c_str());
+    if (e != Utf8)
+        summary.Fail("encoding guess on 50 MB UTF-8", "guessed wrong");
+    else
+        summary.Add("encoding guess on 50 MB UTF-8", ShownMs(guess, 2), "-", "-", "< 20 ms", Meets(guess.median < 20e-3));
 
-    const double decode = BestOf(5, [&] { (void)Utf8ToDisplay(utf8); });
-    const double decodePage = BestOf(5, [&] { (void)DecodeForDisplay(win1251, Win1251); });
+    const Spread decode = TimeRuns([&] { (void)Utf8ToDisplay(utf8); });
+    const Spread decodePage = TimeRuns([&] { (void)DecodeForDisplay(win1251, Win1251); });
     std::printf("display decoding: UTF-8 %.0f MB/s of bytes, Windows-1251 %.0f MB/s\n",
-                utf8.size() / 1048576.0 / decode, win1251.size() / 1048576.0 / decodePage);
-    return 0;
+                utf8.size() / 1048576.0 / decode.median, win1251.size() / 1048576.0 / decodePage.median);
+    return summary.Finish();
 }
