@@ -143,9 +143,13 @@ int main(int argc, char **argv)
         const QByteArray doubling = (a + '=' + a + a + "\r\n").repeated(20);
         QByteArray out;
         bool bounded = false;
-        const double t = Seconds([&] { out = ApplyDictionaryRules(a.repeated(85), doubling, &bounded); }, 3);
-        std::printf("  20 doubling rules, 85 bytes: %.3f ms, %lld bytes out, bounded: %s\n", t * 1e3,
+        const Spread t = TimeRuns([&] { out = ApplyDictionaryRules(a.repeated(85), doubling, &bounded); });
+        std::printf("  20 doubling rules, 85 bytes: %s, %lld bytes out, bounded: %s\n", ShownMs(t, 3).c_str(),
                     (long long)out.size(), bounded ? "yes" : "NO");
+        if (!bounded || out.size() > 8 * 85)
+            summary.Fail("20 doubling rules on 85 bytes", "the growth was not bounded");
+        else
+            summary.Add("20 doubling rules on 85 bytes", ShownMs(t, 3), "-", "-", "finishes, bounded", Verdict::Met);
     }
 
     // A 3 MB book read aloud: every 16 KB portion goes through the dictionary
