@@ -82,6 +82,8 @@ MainWindow::~MainWindow()
 
 bool MainWindow::CreateWindows()
 {
+    // The editor is created wrapping or not as the stored setting says.
+    AppState.RTFWordWrap = Get<Setting::RTFWordWrap>();
     dispatcher_ = std::make_unique<CommandDispatcher>(*this);
     SetCommandHandler([this](Command c) { dispatcher_->Dispatch(c); });
     voice_ = std::make_unique<VoiceControls>(speech_);
