@@ -36,6 +36,7 @@
 #include "shell/RecentFileKeys.h"
 #include "shell/RecentItems.h"
 #include "shell/SaveAsMp3.h"
+#include "shell/BusyProgress.h"
 #include "shell/SettingsCopies.h"
 #include "shell/ShowBar.h"
 #include "shell/Shutdown.h"
@@ -97,6 +98,7 @@ bool MainWindow::CreateWindows()
     connect(panelButton_, &QAbstractButton::clicked, this, &MainWindow::OpenCompactPanel);
     statusBar_ = new StatusBar(this);
     setStatusBar(statusBar_);
+    progress_ = new BusyProgress(*this, *statusBar_);
     ShowDictionaryNotices(*this);
     CreateToolBar();
     CreateEditor();
@@ -430,6 +432,29 @@ std::optional<QString> MainWindow::ChooseRecordingFile(const QString &current)
 {
     // A relative name opens where a recording of it would be written.
     return ChooseRecordingFileToSave(this, RecordingFilePath(current, document_.CurrentFile(), document_.IsUnnamed()));
+}
+
+void MainWindow::BeginProgress(const QString &what, std::function<void()> cancel)
+{
+    if (progress_)
+        progress_->Begin(what, std::move(cancel));
+}
+
+void MainWindow::SetProgress(int percent)
+{
+    if (progress_)
+        progress_->SetPercent(percent);
+}
+
+void MainWindow::EndProgress()
+{
+    if (progress_)
+        progress_->End();
+}
+
+bool MainWindow::IsBusy() const
+{
+    return progress_ && progress_->IsBusy();
 }
 
 QColor MainWindow::PickColour(const QColor &initial)
