@@ -189,11 +189,13 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
 {
     EditorControl *editor = &editor_;
     FileStamp stamp;
+    cancelled_ = false;
     if (format != RichText && OpensInPieces(path)) {
         std::array<Encoding, 4> displays{};
         for (Encoding e : AllEncodings)
             displays[e] = DisplayTableFor(e, ReadDisplayFontSettings(e).charSet);
         const LargePlainOpenResult opened = OpenLargePlainFile(*editor, host_, path, displays);
+        cancelled_ = opened.read == FileReadResult::Cancelled;
         if (ReadFailed(opened.read, path, opened.error))
             return false;
         stamp = opened.stamp;

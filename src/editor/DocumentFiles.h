@@ -35,6 +35,8 @@ public:
     // Plain files of at least this many bytes open in pieces, the window
     // answering meanwhile and showing how far it got (OpenLargePlainFile).
     void SetPiecesFrom(qint64 bytes) { piecesFrom_ = bytes; }
+    // The last load was given up by the user (not a fault of the file).
+    bool LastLoadCancelled() const { return cancelled_; }
     bool SaveDocument();        // true: written
     SaveResult SaveDocumentAs(); // command 27; the name and type change only once written
     void OpenDocument();        // command 8, after QuerySaveChanges
@@ -68,4 +70,5 @@ private:
     std::optional<FileStamp> loaded_;
     QString loadedTarget_;
     qint64 piecesFrom_ = qint64(4) << 20;
+    bool cancelled_ = false;
 };

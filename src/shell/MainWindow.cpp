@@ -166,7 +166,8 @@ void MainWindow::CreateEditor()
             Send(Command::StopReading);
         const bool loaded = files_->LoadDocument(path, format);
         editor_->PostUpdatePosition();
-        return loaded;
+        // An open the user gave up keeps the file in the list.
+        return loaded || files_->LastLoadCancelled();
     };
     hooks.placeCaret = [this](int position) { PlaceCaret(*editor_, position); };
     hooks.listChanged = [this] { RefreshRecentItems(menuBar()); };

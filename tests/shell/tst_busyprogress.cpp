@@ -5,6 +5,8 @@
 #include "core/MainThread.h"
 #include "editor/DocumentFiles.h"
 #include "editor/EditorControl.h"
+#include "editor/RecentFiles.h"
+#include "core/SettingsStore.h"
 #include "shell/BusyProgress.h"
 #include "support/TestHome.h"
 #include "support/TestWindow.h"
@@ -105,6 +107,14 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("big.txt - Ondravelix"));
         QCOMPARE(window->Editor()->Document()->firstBlock().text(), QStringLiteral("Привет, мир 0"));
         QCOMPARE(window->Editor()->PlainBytes(), bytes);
+
+        // Given up when opened again from the recent files, it stays listed.
+        QVERIFY(window->Files()->LoadDocument(dir.filePath(QStringLiteral("none.txt")), PlainText) == false);
+        window->Files()->NewDocument();
+        QTimer::singleShot(0, [this] { window->Progress()->CancelButton()->click(); });
+        window->Recent()->OpenRecentFile(0);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Noname.txt - Ondravelix"));
+        QCOMPARE(ReadSettingString(QStringLiteral("0F"), 261), path);
     }
 };
 
