@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -50,4 +51,11 @@ public:
     virtual std::optional<QString> ChooseRecordingFile(const QString &current) = 0;
     // The colour chooser: the chosen colour, or `initial` when the user cancels.
     virtual QColor PickColour(const QColor &initial) = 0;
+
+    // Work that takes a while and keeps the window answering meanwhile (a
+    // large file opened): the window shows `what` and how far it got, and
+    // takes no other input than `cancel`, which gives the work up.
+    virtual void BeginProgress(const QString &what, std::function<void()> cancel) = 0;
+    virtual void SetProgress(int percent) = 0;
+    virtual void EndProgress() = 0;
 };

@@ -8,6 +8,7 @@
 #include "editor/EditorControl.h"
 #include "editor/FileRead.h"
 #include "editor/FileWrite.h"
+#include "editor/LargePlainOpen.h"
 #include "editor/RecentFiles.h"
 #include "encodings/CodePageClipboard.h"
 #include "encodings/CodePages.h"
@@ -15,6 +16,7 @@
 #include "encodings/Utf8Display.h"
 #include "rtf/RichTextCodec.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,28 +154,62 @@ void DocumentFiles::SetWindowTitle(const QString &path)
     host_.SetWindowTitle(name + QStringLiteral(" - Ondravelix"));
 }
 
-bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
+bool DocumentFiles::ReadFailed(FileReadResult result, const QString &path, const QString &error)
 {
-    EditorControl *editor = &editor_;
-    QByteArray bytes;
-    QString error;
-    FileStamp stamp;
-    switch (ReadWholeFile(path, editor->TextLimit(), bytes, error, &stamp)) {
+    switch (result) {
     case FileReadResult::Missing:
     case FileReadResult::TooLarge:
-        return false;
+    case FileReadResult::Cancelled:
+        return true;
     case FileReadResult::NotAFile:
         ShowLastError(QStringLiteral("Не удаётся открыть ") + path + QStringLiteral(": это не файл"));
-        return false;
+        return true;
     case FileReadResult::Unreadable:
         ShowLastError(QStringLiteral("Не удаётся открыть ") + path + QStringLiteral(": ") + error);
-        return false;
+        return true;
     case FileReadResult::Failed:
         ShowLastError(error);
-        return false;
+        return true;
     case FileReadResult::Ok:
         break;
     }
+    return false;
+}
+
+bool DocumentFiles::OpensInPieces(const QString &path) const
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)
+           && st.st_size >= piecesFrom_;
+}
+
+bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
+{
+    EditorControl *editor = &editor_;
+    FileStamp stamp;
+    cancelled_ = false;
+    if (format != RichText && OpensInPieces(path)) {
+        std::array<Encoding, 4> displays{};
+        for (Encoding e : AllEncodings)
+            displays[e] = DisplayTableFor(e, ReadDisplayFontSettings(e).charSet);
+        const LargePlainOpenResult opened = OpenLargePlainFile(*editor, host_, path, displays);
+        cancelled_ = opened.read == FileReadResult::Cancelled;
+        if (ReadFailed(opened.read, path, opened.error))
+            return false;
+        stamp = opened.stamp;
+        document_.SetDocumentFormat(format);
+        document_.SetCurrentEncoding(opened.encoding);
+        editor->SetRich(false);
+        editor->SetRichDocument(new QTextDocument);
+        return Loaded(path, stamp);
+    }
+
+    QByteArray bytes;
+    QString error;
+    if (ReadFailed(ReadWholeFile(path, editor->TextLimit(), bytes, error, &stamp), path, error))
+        return false;
 
     if (format == RichText) {
         auto *doc = new QTextDocument;
@@ -196,6 +232,12 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
         bytes = QByteArray();
         editor->SetRichDocument(new QTextDocument);
     }
+    return Loaded(path, stamp);
+}
+
+bool DocumentFiles::Loaded(const QString &path, const FileStamp &stamp)
+{
+    EditorControl *editor = &editor_;
     editor->SetCodePage(document_.CurrentEncoding());
     editor->SetModified(false);
     document_.SetCurrentFile(path);

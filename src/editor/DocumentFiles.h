@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/FileRead.h"
 #include "editor/FileStamp.h"
 
 #include <QByteArray>
@@ -31,6 +32,11 @@ public:
     void SetRecentFiles(RecentFiles *recent) { recent_ = recent; }
 
     bool LoadDocument(const QString &path, std::uint32_t format);
+    // Plain files of at least this many bytes open in pieces, the window
+    // answering meanwhile and showing how far it got (OpenLargePlainFile).
+    void SetPiecesFrom(qint64 bytes) { piecesFrom_ = bytes; }
+    // The last load was given up by the user (not a fault of the file).
+    bool LastLoadCancelled() const { return cancelled_; }
     bool SaveDocument();        // true: written
     SaveResult SaveDocumentAs(); // command 27; the name and type change only once written
     void OpenDocument();        // command 8, after QuerySaveChanges
@@ -43,6 +49,12 @@ public:
     void ShowLastError(const QString &systemText);
 
 private:
+    // True when the read did not give the file (the user was told why, if
+    // there is something to tell).
+    bool ReadFailed(FileReadResult result, const QString &path, const QString &error);
+    bool OpensInPieces(const QString &path) const;
+    // The file's text is in the editor: the document becomes that file.
+    bool Loaded(const QString &path, const FileStamp &stamp);
     void ConvertToFormat(std::uint32_t format);
     // The document's bytes as a file of format would hold them; ends, for a
     // plain document, receives the line-end record of those bytes.
@@ -57,4 +69,6 @@ private:
     // here, and that file's path with links resolved.
     std::optional<FileStamp> loaded_;
     QString loadedTarget_;
+    qint64 piecesFrom_ = qint64(4) << 20;
+    bool cancelled_ = false;
 };

@@ -29,6 +29,7 @@ std::optional<QByteArray> DocumentTextAsWin1251(const QString &path, std::uint32
         error = QStringLiteral("файл \"%1\" слишком велик").arg(path);
         return std::nullopt;
     case FileReadResult::Failed:
+    case FileReadResult::Cancelled:
         error = QStringLiteral("не могу прочитать файл \"%1\": %2").arg(path, reason);
         return std::nullopt;
     }

@@ -1,4 +1,5 @@
 #include "editor/EditorControl.h"
+#include "editor/EditorLines.h"
 #include "editor/LargeRichDocument.h"
 #include "editor/LargeRichView.h"
 #include "editor/PlainView.h"
@@ -23,26 +24,6 @@
 
 namespace {
 
-// Line ends of any kind become the editor's single block break.
-QString ToEditorLines(QString text)
-{
-    QChar *p = text.data();
-    const qsizetype n = text.size();
-    qsizetype w = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = p[i];
-        if (c == QLatin1Char('\r')) {
-            p[w++] = QLatin1Char('\n');
-            if (i + 1 < n && p[i + 1] == QLatin1Char('\n'))
-                ++i;
-        } else {
-            p[w++] = c;
-        }
-    }
-    text.truncate(w);
-    return text;
-}
-
 // A step of the text's undo history that is not text.
 class UndoStep : public QAbstractUndoItem {
 public:
@@ -53,6 +34,19 @@ public:
 private:
     std::function<void()> undo_, redo_;
 };
+
+// An empty plain document as the view shows one; like model, when given.
+QTextDocument *NewPlainDocument(QObject *owner, const QTextDocument *model)
+{
+    auto *doc = new QTextDocument(owner);
+    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+    if (model) {
+        doc->setDefaultFont(model->defaultFont());
+        doc->setDefaultTextOption(model->defaultTextOption());
+        doc->setDocumentMargin(model->documentMargin());
+    }
+    return doc;
+}
 
 bool IsTypable(QChar c)
 {
@@ -80,6 +74,9 @@ EditorControl::EditorControl(QWidget *parent) : QWidget(parent)
         view->setFrameShape(QFrame::StyledPanel);
         stack_->addWidget(view);
     }
+    // The plain view's document is this control's own, so that one can be
+    // put together beside it and either kept or dropped (BeginPlainLoad).
+    plain_->setDocument(NewPlainDocument(this, nullptr));
     plain_->setTabChangesFocus(false);
     plain_->setLineWrapMode(QPlainTextEdit::NoWrap);
     richView_->setLineWrapMode(QTextEdit::NoWrap);
@@ -288,6 +285,70 @@ void EditorControl::ReplacePlainBytes(QByteArrayView bytes, Encoding display, st
     c.endEditBlock();
     plain_->setReadOnly(wasReadOnly);
     doc->setModified(true);
+}
+
+struct EditorControl::PlainLoad {
+    QTextDocument *previous = nullptr;
+    int anchor = 0, position = 0, vscroll = 0, hscroll = 0;
+    bool readOnly = false;
+    QList<QTextEdit::ExtraSelection> selections;
+    QTextCursor end;
+};
+
+void EditorControl::BeginPlainLoad()
+{
+    auto load = std::make_unique<PlainLoad>();
+    load->previous = plain_->document();
+    const QTextCursor c = plain_->textCursor();
+    load->anchor = c.anchor();
+    load->position = c.position();
+    load->vscroll = plain_->verticalScrollBar()->value();
+    load->hscroll = plain_->horizontalScrollBar()->value();
+    load->readOnly = plain_->isReadOnly();
+    load->selections = plain_->extraSelections();
+    plain_->setExtraSelections({});
+    QTextDocument *doc = NewPlainDocument(this, load->previous);
+    doc->setUndoRedoEnabled(false);
+    // Attached while empty: a full document given to the view would be laid
+    // out again line by line.
+    plain_->setDocument(doc);
+    plain_->setReadOnly(true);
+    load->end = QTextCursor(doc);
+    load_ = std::move(load);
+}
+
+void EditorControl::AppendPlainLoad(const QString &piece)
+{
+    load_->end.movePosition(QTextCursor::End);
+    load_->end.insertText(piece);
+}
+
+void EditorControl::EndPlainLoad(bool keep, Encoding display, bool byteOrderMark, LineEnds ends)
+{
+    const std::unique_ptr<PlainLoad> load = std::move(load_);
+    QTextDocument *built = plain_->document();
+    if (keep) {
+        display_ = display;
+        byteOrderMark_ = byteOrderMark;
+        lineEnds_ = std::move(ends);
+        built->setUndoRedoEnabled(true);
+        built->clearUndoRedoStacks();
+        built->setModified(false);
+        delete load->previous;
+        if (!rich_)
+            ConnectDocument();
+    } else {
+        plain_->setDocument(load->previous);
+        QTextCursor c(load->previous);
+        c.setPosition(load->anchor);
+        c.setPosition(load->position, QTextCursor::KeepAnchor);
+        plain_->setTextCursor(c);
+        plain_->verticalScrollBar()->setValue(load->vscroll);
+        plain_->horizontalScrollBar()->setValue(load->hscroll);
+        plain_->setExtraSelections(load->selections);
+        delete built;
+    }
+    plain_->setReadOnly(load->readOnly);
 }
 
 QByteArrayView EditorControl::TakeByteOrderMark(QByteArrayView bytes)

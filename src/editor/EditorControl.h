@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QAbstractScrollArea;
 class QKeyEvent;
@@ -72,6 +73,13 @@ public:
     // bytes; give it to SetLineEnds once they are safely written.
     QByteArray PlainBytes(LineEnds *after = nullptr) const;
     void SetLineEnds(LineEnds ends) { lineEnds_ = std::move(ends); }
+    // A plain document put together piece by piece (PlainFileLoader): it is
+    // shown as it grows, read-only, in a document of its own; ending it kept
+    // makes it the document (no undo, not modified), ending it given up
+    // brings back the one before as it was, caret, history and all.
+    void BeginPlainLoad();
+    void AppendPlainLoad(const QString &piece);
+    void EndPlainLoad(bool keep, Encoding display = Win1251, bool byteOrderMark = false, LineEnds ends = {});
     // Replaces the plain document by bytes, shown through display from then
     // on, as one step of the undo history; the document is modified. Only
     // the characters that differ are replaced. The display table, the
@@ -165,4 +173,6 @@ private:
     LineEnds lineEnds_;
     std::function<Command(const QKeyEvent &)> lookup_;
     QMetaObject::Connection modifiedConnection_;
+    struct PlainLoad;
+    std::unique_ptr<PlainLoad> load_;   // while a plain document is being put together
 };

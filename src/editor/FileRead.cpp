@@ -17,7 +17,7 @@ bool IsAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
 } // namespace
 
 FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error,
-                             FileStamp *stamp)
+                             FileStamp *stamp, const std::atomic<bool> *cancelled)
 {
     const QByteArray local = QFile::encodeName(path);
     struct stat st {};
@@ -58,6 +58,8 @@ FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &byte
     bytes.reserve(file.size());
     char block[1 << 16];
     for (;;) {
+        if (cancelled && cancelled->load(std::memory_order_relaxed))
+            return FileReadResult::Cancelled;
         const qint64 n = file.read(block, sizeof block);
         if (n < 0) {
             error = file.errorString();

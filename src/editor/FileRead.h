@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 
 // Reading a document file whole, so that nothing in the editor changes unless
 // every byte arrived. Only regular files are documents: a named pipe would
@@ -15,8 +16,10 @@ enum class FileReadResult {
     Unreadable, // there, but it cannot be opened; error holds the system's reason
     TooLarge,   // more than limit bytes
     Failed,     // a read failed midway; error holds the system's reason
+    Cancelled,  // given up through the flag before the end
 };
 
-// stamp, when given, receives the state of the file as it was opened.
+// stamp, when given, receives the state of the file as it was opened;
+// cancelled, when given, is looked at between blocks (from another thread).
 FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error,
-                             FileStamp *stamp = nullptr);
+                             FileStamp *stamp = nullptr, const std::atomic<bool> *cancelled = nullptr);

@@ -4,14 +4,17 @@ target_sources(ondravelix_editor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorLines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorSetup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileRead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileStamp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileWrite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LargePlainOpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LargeRichDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LargeRichView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineEnds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaceCaret.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlainFileLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MoveToLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlainView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecentFiles.cpp

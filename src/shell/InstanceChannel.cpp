@@ -108,7 +108,7 @@ void InstanceServer::Accept()
 
 bool InstanceServer::Busy() const
 {
-    return serving_ || ModalDialogUp();
+    return serving_ || ModalDialogUp() || (busy_ && busy_());
 }
 
 void InstanceServer::Wait(QLocalSocket *socket, bool first)
@@ -153,7 +153,7 @@ bool InstanceServer::Handle(QLocalSocket *socket)
     // the peer can go away and its socket be deleted.
     const QPointer<QLocalSocket> alive(socket);
     while (socket->state() == QLocalSocket::ConnectedState && socket->canReadLine()) {
-        if (ModalDialogUp()) {
+        if (ModalDialogUp() || (busy_ && busy_())) {
             Wait(socket, true);
             return false;
         }

@@ -34,6 +34,9 @@ public:
     explicit InstanceServer(Handler handler, QObject *parent = nullptr);
     ~InstanceServer() override;
 
+    // While busy answers true, messages wait as they do behind a modal dialog.
+    void SetBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
+
     // Listens on path; a stale socket left by a dead instance is replaced.
     bool Listen(const QString &path = InstanceSocketPath());
 
@@ -51,6 +54,7 @@ private:
     QTimer *retry_;
     std::deque<QPointer<QLocalSocket>> waiting_;
     bool serving_ = false;
+    std::function<bool()> busy_;
 };
 
 class InstanceClient {

@@ -36,6 +36,7 @@
 #include "shell/RecentFileKeys.h"
 #include "shell/RecentItems.h"
 #include "shell/SaveAsMp3.h"
+#include "shell/BusyProgress.h"
 #include "shell/SettingsCopies.h"
 #include "shell/ShowBar.h"
 #include "shell/Shutdown.h"
@@ -82,6 +83,8 @@ MainWindow::~MainWindow()
 
 bool MainWindow::CreateWindows()
 {
+    // The editor is created wrapping or not as the stored setting says.
+    AppState.RTFWordWrap = Get<Setting::RTFWordWrap>();
     dispatcher_ = std::make_unique<CommandDispatcher>(*this);
     SetCommandHandler([this](Command c) { dispatcher_->Dispatch(c); });
     voice_ = std::make_unique<VoiceControls>(speech_);
@@ -95,6 +98,7 @@ bool MainWindow::CreateWindows()
     connect(panelButton_, &QAbstractButton::clicked, this, &MainWindow::OpenCompactPanel);
     statusBar_ = new StatusBar(this);
     setStatusBar(statusBar_);
+    progress_ = new BusyProgress(*this, *statusBar_);
     ShowDictionaryNotices(*this);
     CreateToolBar();
     CreateEditor();
@@ -162,7 +166,8 @@ void MainWindow::CreateEditor()
             Send(Command::StopReading);
         const bool loaded = files_->LoadDocument(path, format);
         editor_->PostUpdatePosition();
-        return loaded;
+        // An open the user gave up keeps the file in the list.
+        return loaded || files_->LastLoadCancelled();
     };
     hooks.placeCaret = [this](int position) { PlaceCaret(*editor_, position); };
     hooks.listChanged = [this] { RefreshRecentItems(menuBar()); };
@@ -428,6 +433,29 @@ std::optional<QString> MainWindow::ChooseRecordingFile(const QString &current)
 {
     // A relative name opens where a recording of it would be written.
     return ChooseRecordingFileToSave(this, RecordingFilePath(current, document_.CurrentFile(), document_.IsUnnamed()));
+}
+
+void MainWindow::BeginProgress(const QString &what, std::function<void()> cancel)
+{
+    if (progress_)
+        progress_->Begin(what, std::move(cancel));
+}
+
+void MainWindow::SetProgress(int percent)
+{
+    if (progress_)
+        progress_->SetPercent(percent);
+}
+
+void MainWindow::EndProgress()
+{
+    if (progress_)
+        progress_->End();
+}
+
+bool MainWindow::IsBusy() const
+{
+    return progress_ && progress_->IsBusy();
 }
 
 QColor MainWindow::PickColour(const QColor &initial)

@@ -26,6 +26,7 @@ class RecentFiles;
 class RecordingControl;
 class SaveAsMp3;
 class MediaBar;
+class BusyProgress;
 class StatusBar;
 class ToolBar;
 class TrayIcon;
@@ -133,6 +134,12 @@ public:
     std::optional<QString> ChooseMp3File(const QString &proposed) override;
     std::optional<QString> ChooseRecordingFile(const QString &current) override;
     QColor PickColour(const QColor &initial) override;
+    void BeginProgress(const QString &what, std::function<void()> cancel) override;
+    void SetProgress(int percent) override;
+    void EndProgress() override;
+    // Long work runs (BeginProgress): commands and hand-overs wait or go.
+    bool IsBusy() const;
+    BusyProgress *Progress() const { return progress_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -152,6 +159,7 @@ private:
     // Children of the window, released by Shutdown in its order.
     EditorControl *editor_ = nullptr;
     StatusBar *statusBar_ = nullptr;
+    BusyProgress *progress_ = nullptr;
     ToolBar *toolBar_ = nullptr;
     QComboBox *engineCombo_ = nullptr;
     QDockWidget *mediaBarHost_ = nullptr;

@@ -78,6 +78,10 @@ bool CommandDispatcher::Handles(Command command) const
 
 void CommandDispatcher::Dispatch(Command command)
 {
+    // While long work holds the window (a large file opening), a command
+    // from a hotkey or the tray would act on a document not yet there.
+    if (w_.IsBusy())
+        return;
     // Commands without an action are ignored.
     const auto it = handlers_.find(CommandNumber(command));
     if (it != handlers_.end())

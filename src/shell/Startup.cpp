@@ -95,6 +95,7 @@ int RunOndravelix(int argc, char **argv)
     MainWindow *w = window.get();
     CloseOnTerminationSignals(*w);
     InstanceServer instance([w](const QByteArray &message) { return HandleInstanceMessage(*w, message); });
+    instance.SetBusy([w] { return w->IsBusy(); });
     instance.Listen();
     firstLock.Release();
 

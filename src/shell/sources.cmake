@@ -1,4 +1,5 @@
 target_sources(ondravelix_shell PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BusyProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Accelerators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClipboardState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodePageMarks.cpp

@@ -459,6 +459,23 @@ private slots:
         QVERIFY(First(window->menuBar(), command)->isChecked());
     }
 
+    void wordWrapComesBackAtTheNextStart()
+    {
+        // A fresh installation does not wrap; the choice stored is the next start's.
+        QVERIFY(!editor->WordWrap());
+        QVERIFY(!First(window->menuBar(), 29)->isChecked());
+        Send(Command::WordWrap);
+        QVERIFY(editor->WordWrap());
+        delete window;
+        AppState = AppStateRecord{};
+        window = new TestWindow;
+        QVERIFY(window->CreateWindows());
+        editor = window->Editor();
+        QCOMPARE(AppState.RTFWordWrap, 0u);
+        QVERIFY(editor->WordWrap());
+        QVERIFY(First(window->menuBar(), 29)->isChecked());
+    }
+
     void hiddenBarsTakeNoRoom()
     {
         window->resize(700, 500);

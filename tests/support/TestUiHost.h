@@ -36,6 +36,23 @@ public:
         return recordingChoice;
     }
     QColor PickColour(const QColor &initial) override { return colour ? colour(initial) : initial; }
+    void BeginProgress(const QString &what, std::function<void()> cancel) override
+    {
+        progressShown << what;
+        progress.clear();
+        cancelProgress = std::move(cancel);
+    }
+    void SetProgress(int percent) override
+    {
+        progress << percent;
+        if (onProgress)
+            onProgress(percent);
+    }
+    void EndProgress() override
+    {
+        ++progressEnded;
+        cancelProgress = {};
+    }
 
     // Status bar part 6, where readings and recordings report.
     QString Activity() const { return StatusPartText(StatusPart::Activity); }
@@ -54,4 +71,9 @@ public:
     QStringList recordingProposed;              // what each "..." of the options started at
     std::optional<QString> recordingChoice;     // its answer
     std::function<QColor(const QColor &)> colour;
+    QStringList progressShown;                  // what each long piece of work was called
+    QList<int> progress;                        // the percentages of the last one
+    int progressEnded = 0;
+    std::function<void()> cancelProgress;       // its way to give up, while it runs
+    std::function<void(int)> onProgress;        // told every percentage (may cancel)
 };
