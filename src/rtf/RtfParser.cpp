@@ -574,6 +574,14 @@ void RtfParser::textByte(std::uint8_t byte)
         if (byte < 0x20 && byte != '\t')
             return; // control bytes are not text
         appendCodeUnit(page.table[byte]);
+        // Documents in Cyrillic and other non-Latin scripts are mostly runs of
+        // \'hh; those that follow at once change no state, so they are taken
+        // here rather than one token at a time.
+        std::uint8_t next = 0;
+        while (fallbackToSkip_ == 0 && tokenizer_.takeHexByte(next)) {
+            if (next >= 0x20 || next == '\t')
+                appendCodeUnit(page.table[next]);
+        }
         return;
     }
     if (multiPage_ != &page)
@@ -645,7 +653,7 @@ void RtfParser::flushText()
     if (text_.isEmpty())
         return;
     builder_.appendText(text_, formats_.charFormat(textState_));
-    text_.clear();
+    text_.resize(0); // keeps the buffer for the next run
 }
 
 void RtfParser::paragraphBreak(bool pageBreak)
