@@ -91,6 +91,11 @@ void TestRtfReader::text_data()
     QTest::newRow("cpg overrides fcharset")
         << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0\\cpg1251 Arial;}}\\f0 \\'e4\\'e0}") << u"да"_qs;
     QTest::newRow("default is 1252") << QByteArray("{\\rtf1 \\'e4\\'80}") << u"ä€"_qs;
+    // A run of \'hh ends where anything else begins: a \'h of one digit, a
+    // control byte among them is dropped, a line break goes unseen.
+    QTest::newRow("hex run with a short one") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'e4\\'e0\\'ex\\'e4}") << u"даxд"_qs;
+    QTest::newRow("hex run with control bytes") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'e4\\'01\\'09\\'e0}") << u"д\tа"_qs;
+    QTest::newRow("hex run across a line break") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'e4\r\n\\'e0{\\b\\'e4}}") << u"дад"_qs;
     QTest::newRow("plain returns to deff")
         << QByteArray("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\f0\\'e4\\plain\\'e4}") << u"äд"_qs;
     QTest::newRow("font switch inside a group is scoped")
