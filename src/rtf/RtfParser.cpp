@@ -2,7 +2,6 @@
 
 #include "rtf/RtfCharsets.h"
 
-#include <QTextDocument>
 
 namespace {
 
@@ -21,8 +20,8 @@ int ClampSpace(int twips) { return qBound(0, twips, kMaxTwips); }
 
 } // namespace
 
-RtfParser::RtfParser(QByteArrayView data, QTextDocument &doc)
-    : tokenizer_(data), formats_(tables_), builder_(doc)
+RtfParser::RtfParser(QByteArrayView data, RtfBuildSteps &out)
+    : tokenizer_(data), formats_(tables_), builder_(out)
 {
 }
 
