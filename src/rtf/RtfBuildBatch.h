@@ -8,7 +8,9 @@
 
 // One call the reader makes on the document builder.
 struct RtfBuildStep {
-    enum Kind : std::uint8_t { Text, Paragraph, InTable, Cell, Row, Finish };
+    // Format: the character format numbered `format` from here on is the
+    // batch's formats[offset].
+    enum Kind : std::uint8_t { Format, Text, Paragraph, InTable, Cell, Row, Finish };
     Kind kind = Text;
     bool flag = false;      // Paragraph: a page break after it; InTable: in a table
     int format = 0;         // Text: its character format; Paragraph: the mark's
@@ -19,7 +21,7 @@ struct RtfBuildStep {
 };
 
 // Steps in the order made, the characters of their text, and the character
-// formats first used in them (numbered on from those of earlier batches).
+// formats their Format steps bring in.
 struct RtfBuildBatch {
     QString text;
     std::vector<RtfBuildStep> steps;

@@ -6,15 +6,18 @@
 
 void RtfBuildPlayer::play(const RtfBuildBatch &batch)
 {
-    // Copies of their own: the reading thread goes on comparing its formats,
-    // and these are copied for every run here.
-    for (const QTextCharFormat &format : batch.formats) {
-        QTextCharFormat own;
-        own.merge(format);
-        formats_.push_back(own);
-    }
     for (const RtfBuildStep &step : batch.steps) {
         switch (step.kind) {
+        case RtfBuildStep::Format: {
+            // A copy of its own: the reading thread goes on comparing its
+            // formats, and this one is copied for every run here.
+            if (static_cast<std::size_t>(step.format) >= formats_.size())
+                formats_.resize(step.format + 1);
+            QTextCharFormat own;
+            own.merge(batch.formats[step.offset]);
+            formats_[step.format] = own;
+            break;
+        }
         case RtfBuildStep::Text:
             // The builder copies the characters into the document.
             builder_.appendText(QString::fromRawData(batch.text.constData() + step.offset, step.length),

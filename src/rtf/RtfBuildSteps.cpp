@@ -5,8 +5,8 @@ namespace {
 // Large enough that handing over costs nothing beside the building, small
 // enough that the building starts at once.
 constexpr std::size_t kBatchSteps = 2048;
-// Formats searched for a number before a format gets a new one. A repeated
-// number only costs Qt's own lookup of an equal format.
+// Formats that keep their numbers; a format beyond them takes the slot of
+// the oldest, so a file of ever new formats needs no more.
 constexpr std::size_t kRecentFormats = 64;
 
 } // namespace
@@ -26,24 +26,26 @@ int RtfBuildSteps::formatNumber(const QTextCharFormat &format)
 {
     // Formats come from the reader's cache, so the same one is mostly the
     // same shared object and compares at once.
-    if (lastNumbered_ < numbered_.size() && numbered_[lastNumbered_].second == format)
-        return numbered_[lastNumbered_].first;
+    if (lastNumbered_ < numbered_.size() && numbered_[lastNumbered_] == format)
+        return static_cast<int>(lastNumbered_);
     for (std::size_t i = 0; i < numbered_.size(); ++i) {
-        if (numbered_[i].second == format) {
+        if (numbered_[i] == format) {
             lastNumbered_ = i;
-            return numbered_[i].first;
+            return static_cast<int>(i);
         }
     }
-    const int number = formatCount_++;
-    filling_.formats.push_back(format);
     if (numbered_.size() < kRecentFormats) {
-        numbered_.emplace_back(number, format);
+        numbered_.push_back(format);
         lastNumbered_ = numbered_.size() - 1;
     } else {
         lastNumbered_ = (lastNumbered_ + 1) % kRecentFormats;
-        numbered_[lastNumbered_] = {number, format};
+        numbered_[lastNumbered_] = format;
     }
-    return number;
+    RtfBuildStep &step = add(RtfBuildStep::Format);
+    step.format = static_cast<int>(lastNumbered_);
+    step.offset = static_cast<qsizetype>(filling_.formats.size());
+    filling_.formats.push_back(format);
+    return static_cast<int>(lastNumbered_);
 }
 
 void RtfBuildSteps::handOver(bool last)

@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <utility>
 #include <vector>
 
 // The builder's calls as the reader makes them, handed over in batches, so
@@ -41,10 +40,9 @@ private:
 
     RtfBuildBatch filling_;
     bool inTable_ = false;
-    // Formats already numbered, the most recent few, for finding a number again.
-    std::vector<std::pair<int, QTextCharFormat>> numbered_;
+    // The formats the numbers stand for now: a few slots, reused in turn.
+    std::vector<QTextCharFormat> numbered_;
     std::size_t lastNumbered_ = 0;
-    int formatCount_ = 0;
 
     std::mutex mutex_;
     std::condition_variable ready_;
