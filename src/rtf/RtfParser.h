@@ -53,7 +53,7 @@ private:
     RtfCodePages codePages_;
     RtfTables tables_;
     RtfFormatCache formats_;
-    RtfBuildSteps &builder_;
+    RtfBuildSteps &out_;
 
     bool ignorableNext_ = false; // the previous token was \*
     bool afterDocument_ = false; // the outermost group has closed
