@@ -54,12 +54,12 @@ void RtfDocumentBuilder::openPendingBlock()
     }
 }
 
-void RtfDocumentBuilder::appendText(QStringView text, const QTextCharFormat &format)
+void RtfDocumentBuilder::appendText(const QString &text, const QTextCharFormat &format)
 {
     if (text.isEmpty())
         return;
     openPendingBlock();
-    cursor_.insertText(text.toString(), format);
+    cursor_.insertText(text, format);
 }
 
 void RtfDocumentBuilder::setBlockFormat(const QTextBlockFormat &block)

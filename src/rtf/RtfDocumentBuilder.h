@@ -2,7 +2,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
-#include <QStringView>
+#include <QString>
 
 #include <vector>
 
@@ -16,7 +16,7 @@ class RtfDocumentBuilder {
 public:
     explicit RtfDocumentBuilder(QTextDocument &doc);
 
-    void appendText(QStringView text, const QTextCharFormat &format);
+    void appendText(const QString &text, const QTextCharFormat &format);
     void endParagraph(const QTextBlockFormat &block, const QTextCharFormat &mark, bool pageBreakAfter = false);
 
     // Table content: the caller says for each piece of content whether it

@@ -2,8 +2,6 @@
 
 #include "rtf/RtfCharsets.h"
 
-#include <QTextDocument>
-
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
@@ -21,8 +19,8 @@ int ClampSpace(int twips) { return qBound(0, twips, kMaxTwips); }
 
 } // namespace
 
-RtfParser::RtfParser(QByteArrayView data, QTextDocument &doc)
-    : tokenizer_(data), formats_(tables_), builder_(doc)
+RtfParser::RtfParser(QByteArrayView data, RtfBuildSteps &out)
+    : tokenizer_(data), formats_(tables_), out_(out)
 {
 }
 
@@ -62,7 +60,7 @@ void RtfParser::run()
     }
     // A last paragraph without its mark keeps the properties it was written with,
     // not those left after the closing braces.
-    builder_.finish(formats_.blockFormat(contentSinceBreak_ ? lastContentPara_ : stack_.top().para));
+    out_.finish(formats_.blockFormat(contentSinceBreak_ ? lastContentPara_ : stack_.top().para));
 }
 
 void RtfParser::handle(const RtfToken &t)
@@ -358,9 +356,9 @@ void RtfParser::controlWord(const RtfToken &t)
         break;
     case RtfWord::Cell:
         flushText();
-        if (builder_.inTable() || s.para.inTable) {
-            builder_.setInTable(true);
-            builder_.endCell(formats_.blockFormat(s.para));
+        if (out_.inTable() || s.para.inTable) {
+            out_.setInTable(true);
+            out_.endCell(formats_.blockFormat(s.para));
             contentSinceBreak_ = false;
         } else {
             paragraphBreak(); // a cell outside any table: one cell per line
@@ -368,8 +366,8 @@ void RtfParser::controlWord(const RtfToken &t)
         break;
     case RtfWord::Row:
         flushText();
-        if (builder_.inTable())
-            builder_.endRow(cellEdges_);
+        if (out_.inTable())
+            out_.endRow(cellEdges_);
         break;
     case RtfWord::NestCell:
     case RtfWord::NestRow:
@@ -495,9 +493,9 @@ void RtfParser::prepareContent()
         const RtfGroupState &s = stack_.top();
         lastContentPara_ = s.para;
         page_ = &codePages_.page(s.codePage);
-        if (s.para.inTable != builder_.inTable()) {
+        if (s.para.inTable != out_.inTable()) {
             flushText();
-            builder_.setInTable(s.para.inTable);
+            out_.setInTable(s.para.inTable);
         }
         if (!(s.chr == textState_)) {
             flushText();
@@ -574,6 +572,14 @@ void RtfParser::textByte(std::uint8_t byte)
         if (byte < 0x20 && byte != '\t')
             return; // control bytes are not text
         appendCodeUnit(page.table[byte]);
+        // Documents in Cyrillic and other non-Latin scripts are mostly runs of
+        // \'hh; those that follow at once change no state, so they are taken
+        // here rather than one token at a time.
+        std::uint8_t next = 0;
+        while (fallbackToSkip_ == 0 && tokenizer_.takeHexByte(next)) {
+            if (next >= 0x20 || next == '\t')
+                appendCodeUnit(page.table[next]);
+        }
         return;
     }
     if (multiPage_ != &page)
@@ -644,8 +650,8 @@ void RtfParser::flushText()
     flushBytes();
     if (text_.isEmpty())
         return;
-    builder_.appendText(text_, formats_.charFormat(textState_));
-    text_.clear();
+    out_.appendText(text_, formats_.charFormat(textState_));
+    text_.resize(0); // keeps the buffer for the next run
 }
 
 void RtfParser::paragraphBreak(bool pageBreak)
@@ -657,13 +663,13 @@ void RtfParser::paragraphBreak(bool pageBreak)
         highSurrogate_ = 0;
         text_.append(QChar(kReplacement));
     }
-    if (s.para.inTable != builder_.inTable()) {
+    if (s.para.inTable != out_.inTable()) {
         flushText();
-        builder_.setInTable(s.para.inTable);
+        out_.setInTable(s.para.inTable);
     }
     if (!padding_.isEmpty() && !s.chr.hidden)
         prepareContent();
     flushText();
-    builder_.endParagraph(formats_.blockFormat(s.para), formats_.charFormat(s.chr), pageBreak);
+    out_.endParagraph(formats_.blockFormat(s.para), formats_.charFormat(s.chr), pageBreak);
     contentSinceBreak_ = false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "rtf/RtfCodePages.h"
 #include "rtf/RtfControlWords.h"
-#include "rtf/RtfDocumentBuilder.h"
+#include "rtf/RtfBuildSteps.h"
 #include "rtf/RtfFormatCache.h"
 #include "rtf/RtfStateStack.h"
 #include "rtf/RtfTables.h"
@@ -12,14 +12,12 @@
 
 #include <vector>
 
-class QTextDocument;
-
-// Drives one read: tokens in, state changes and text out to the builder.
+// Drives one read: tokens in, state changes and text out as the builder's steps.
 // A single loop over the tokens with an explicit state stack; nothing
 // recurses, and each token costs a bounded amount of work.
 class RtfParser {
 public:
-    RtfParser(QByteArrayView data, QTextDocument &doc);
+    RtfParser(QByteArrayView data, RtfBuildSteps &out);
     void run();
 
 private:
@@ -55,7 +53,7 @@ private:
     RtfCodePages codePages_;
     RtfTables tables_;
     RtfFormatCache formats_;
-    RtfDocumentBuilder builder_;
+    RtfBuildSteps &out_;
 
     bool ignorableNext_ = false; // the previous token was \*
     bool afterDocument_ = false; // the outermost group has closed

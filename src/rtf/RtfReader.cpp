@@ -1,10 +1,21 @@
 #include "rtf/RtfReader.h"
 
+#include "rtf/RtfBuildPlayer.h"
+#include "rtf/RtfBuildSteps.h"
+#include "rtf/RtfDocumentBuilder.h"
 #include "rtf/RtfParser.h"
 
 #include <QTextDocument>
 
+#include <exception>
+#include <thread>
+
 namespace {
+
+// From this size on the file is read on a thread of its own while the
+// document is built from what has been read: the building, in Qt's text
+// store, costs about twice the reading, and the two overlap.
+constexpr qsizetype kReadAlongside = 256 * 1024;
 
 // Where the RTF starts, or -1 when the data is not RTF.
 qsizetype RtfStart(QByteArrayView data)
@@ -28,8 +39,31 @@ bool ReadRtf(QByteArrayView data, QTextDocument &doc)
     doc.setUndoRedoEnabled(false);
     doc.clear();
     {
-        RtfParser parser(data.sliced(start), doc);
-        parser.run();
+        RtfBuildSteps steps;
+        RtfDocumentBuilder builder(doc);
+        RtfParser parser(data.sliced(start), steps);
+        RtfBuildPlayer player(builder);
+        RtfBuildBatch batch;
+        if (data.size() - start < kReadAlongside) {
+            parser.run();
+            while (steps.take(batch))
+                player.play(batch);
+        } else {
+            std::exception_ptr failure;
+            std::thread reading([&] {
+                try {
+                    parser.run();
+                } catch (...) {
+                    failure = std::current_exception();
+                    steps.abandon();
+                }
+            });
+            while (steps.take(batch))
+                player.play(batch);
+            reading.join();
+            if (failure)
+                std::rethrow_exception(failure);
+        }
     }
     doc.setUndoRedoEnabled(undo);
     doc.setModified(false);

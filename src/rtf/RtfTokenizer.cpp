@@ -57,6 +57,21 @@ RtfToken RtfTokenizer::next()
     return {RtfToken::End};
 }
 
+bool RtfTokenizer::takeHexByte(std::uint8_t &byte)
+{
+    if (data_.size() - pos_ < 4)
+        return false;
+    const char *d = data_.data() + pos_;
+    if (d[0] != '\\' || d[1] != '\'')
+        return false;
+    const int high = HexValue(d[2]), low = HexValue(d[3]);
+    if (high < 0 || low < 0)
+        return false;
+    byte = static_cast<std::uint8_t>(high * 16 + low);
+    pos_ += 4;
+    return true;
+}
+
 RtfToken RtfTokenizer::readControl()
 {
     const qsizetype size = data_.size();

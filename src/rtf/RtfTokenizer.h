@@ -34,6 +34,8 @@ public:
 
     explicit RtfTokenizer(QByteArrayView data) : data_(data) {}
     RtfToken next();
+    // Takes a \'hh that follows at once, as next() would, and says whether there was one.
+    bool takeHexByte(std::uint8_t &byte);
     qsizetype position() const { return pos_; }
 
 private:

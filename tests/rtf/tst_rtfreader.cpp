@@ -64,6 +64,7 @@ private slots:
     void paragraphFormatting();
     void table();
     void largeTables();
+    void largeFileReadsAsItsParts();
     void libreOfficeExport();
     void wordStyleFixture();
     void textAfterStrayBrace();
@@ -91,6 +92,11 @@ void TestRtfReader::text_data()
     QTest::newRow("cpg overrides fcharset")
         << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0\\cpg1251 Arial;}}\\f0 \\'e4\\'e0}") << u"да"_qs;
     QTest::newRow("default is 1252") << QByteArray("{\\rtf1 \\'e4\\'80}") << u"ä€"_qs;
+    // A run of \'hh ends where anything else begins: a \'h of one digit, a
+    // control byte among them is dropped, a line break goes unseen.
+    QTest::newRow("hex run with a short one") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'e4\\'e0\\'ex\\'e4}") << u"даxд"_qs;
+    QTest::newRow("hex run with control bytes") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'e4\\'01\\'09\\'e0}") << u"д\tа"_qs;
+    QTest::newRow("hex run across a line break") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'e4\r\n\\'e0{\\b\\'e4}}") << u"дад"_qs;
     QTest::newRow("plain returns to deff")
         << QByteArray("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\f0\\'e4\\plain\\'e4}") << u"äд"_qs;
     QTest::newRow("font switch inside a group is scoped")
@@ -366,6 +372,76 @@ void TestRtfReader::largeTables()
     QCOMPARE(tables[1]->cellAt(0, 63).firstCursorPosition().block().text(), u"c63"_qs);
     QCOMPARE(tables[1]->cellAt(0, 63).lastCursorPosition().block().text(), u"c69"_qs);
     QVERIFY(Read(rtf).contains(u"after"_qs));
+}
+
+namespace {
+
+// Each paragraph of a document as its block format and its runs of text
+// with their formats, in reading order (table cells included).
+struct Paragraph {
+    QTextBlockFormat format;
+    QStringList texts;
+    QList<QTextCharFormat> formats;
+};
+
+QList<Paragraph> Paragraphs(const QTextDocument &doc)
+{
+    QList<Paragraph> list;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        Paragraph p;
+        p.format = b.blockFormat();
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            p.texts << it.fragment().text();
+            p.formats << it.fragment().charFormat();
+        }
+        list << p;
+    }
+    return list;
+}
+
+} // namespace
+
+void TestRtfReader::largeFileReadsAsItsParts()
+{
+    // A file large enough to be read alongside the building of its document
+    // gives the same document as its parts read one by one: the same text,
+    // paragraphs, runs, formats and tables. The parts vary a font size so
+    // that formats keep arriving after the first ones.
+    const QByteArray header = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+                              "{\\colortbl;\\red10\\green20\\blue30;}";
+    auto part = [](int i) {
+        return "\\pard\\qc {\\b \\'e4\\'e0}{\\i\\f1 n" + QByteArray::number(i) + "}\\u8364\\'88 {\\cf1\\fs"
+               + QByteArray::number(10 + i % 150) + " k}\\par\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell "
+               "{\\ul b}\\cell\\row\\pard\\li720\\fi-300 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 words\\line more\\par ";
+    };
+    QByteArray large = header;
+    QList<Paragraph> expected;
+    QStringList expectedText;
+    int tables = 0;
+    for (int i = 0; large.size() < 600 * 1024; ++i) {
+        large += part(i);
+        const QByteArray small = header + part(i) + "}";
+        QTextDocument doc;
+        QVERIFY(ReadRtf(small, doc));
+        expected << Paragraphs(doc);
+        expectedText << Read(small);
+        ++tables;
+    }
+    large += "}";
+    QTextDocument doc;
+    QVERIFY(ReadRtf(large, doc));
+    QCOMPARE(Read(large), expectedText.join(u'\n'));
+    const QList<Paragraph> got = Paragraphs(doc);
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        QVERIFY2(got[i].format == expected[i].format, qPrintable(QString::number(i)));
+        QCOMPARE(got[i].texts, expected[i].texts);
+        QVERIFY2(got[i].formats == expected[i].formats, qPrintable(QString::number(i)));
+    }
+    int found = 0;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        found += qobject_cast<QTextTable *>(f) ? 1 : 0;
+    QCOMPARE(found, tables);
 }
 
 void TestRtfReader::libreOfficeExport()

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+#include <cstdint>
+#include <vector>
+
+// One call the reader makes on the document builder.
+struct RtfBuildStep {
+    // Format: the character format numbered `format` from here on is the
+    // batch's formats[offset].
+    enum Kind : std::uint8_t { Format, Text, Paragraph, InTable, Cell, Row, Finish };
+    Kind kind = Text;
+    bool flag = false;      // Paragraph: a page break after it; InTable: in a table
+    int format = 0;         // Text: its character format; Paragraph: the mark's
+    qsizetype offset = 0;   // Text: where it is in the batch's characters
+    qsizetype length = 0;
+    QTextBlockFormat block; // Paragraph, Cell, Finish
+    std::vector<int> edges; // Row: the cells' right edges
+};
+
+// Steps in the order made, the characters of their text, and the character
+// formats their Format steps bring in.
+struct RtfBuildBatch {
+    QString text;
+    std::vector<RtfBuildStep> steps;
+    std::vector<QTextCharFormat> formats;
+};

@@ -1,0 +1,128 @@
+#include "rtf/RtfBuildSteps.h"
+
+namespace {
+
+// Large enough that handing over costs nothing beside the building, small
+// enough that the building starts at once.
+constexpr std::size_t kBatchSteps = 2048;
+// Formats that keep their numbers; a format beyond them takes the slot of
+// the oldest, so a file of ever new formats needs no more.
+constexpr std::size_t kRecentFormats = 64;
+
+} // namespace
+
+RtfBuildStep &RtfBuildSteps::add(RtfBuildStep::Kind kind)
+{
+    if (filling_.steps.size() >= kBatchSteps)
+        handOver(false);
+    if (filling_.steps.capacity() < kBatchSteps)
+        filling_.steps.reserve(kBatchSteps);
+    RtfBuildStep &step = filling_.steps.emplace_back();
+    step.kind = kind;
+    return step;
+}
+
+int RtfBuildSteps::formatNumber(const QTextCharFormat &format)
+{
+    // Formats come from the reader's cache, so the same one is mostly the
+    // same shared object and compares at once.
+    if (lastNumbered_ < numbered_.size() && numbered_[lastNumbered_] == format)
+        return static_cast<int>(lastNumbered_);
+    for (std::size_t i = 0; i < numbered_.size(); ++i) {
+        if (numbered_[i] == format) {
+            lastNumbered_ = i;
+            return static_cast<int>(i);
+        }
+    }
+    if (numbered_.size() < kRecentFormats) {
+        numbered_.push_back(format);
+        lastNumbered_ = numbered_.size() - 1;
+    } else {
+        lastNumbered_ = (lastNumbered_ + 1) % kRecentFormats;
+        numbered_[lastNumbered_] = format;
+    }
+    RtfBuildStep &step = add(RtfBuildStep::Format);
+    step.format = static_cast<int>(lastNumbered_);
+    step.offset = static_cast<qsizetype>(filling_.formats.size());
+    filling_.formats.push_back(format);
+    return static_cast<int>(lastNumbered_);
+}
+
+void RtfBuildSteps::handOver(bool last)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!filling_.steps.empty())
+            batches_.push_back(std::move(filling_));
+        if (last)
+            finished_ = true;
+    }
+    filling_ = RtfBuildBatch();
+    ready_.notify_one();
+}
+
+void RtfBuildSteps::appendText(const QString &text, const QTextCharFormat &format)
+{
+    if (text.isEmpty())
+        return;
+    const int number = formatNumber(format);
+    RtfBuildStep &step = add(RtfBuildStep::Text);
+    step.format = number;
+    step.offset = filling_.text.size();
+    step.length = text.size();
+    filling_.text += text;
+}
+
+void RtfBuildSteps::endParagraph(const QTextBlockFormat &block, const QTextCharFormat &mark, bool pageBreakAfter)
+{
+    const int number = formatNumber(mark);
+    RtfBuildStep &step = add(RtfBuildStep::Paragraph);
+    step.block = block;
+    step.format = number;
+    step.flag = pageBreakAfter;
+}
+
+void RtfBuildSteps::setInTable(bool inTable)
+{
+    inTable_ = inTable;
+    add(RtfBuildStep::InTable).flag = inTable;
+}
+
+void RtfBuildSteps::endCell(const QTextBlockFormat &block)
+{
+    if (inTable_)
+        add(RtfBuildStep::Cell).block = block;
+}
+
+void RtfBuildSteps::endRow(const std::vector<int> &cellRightEdges)
+{
+    if (inTable_)
+        add(RtfBuildStep::Row).edges = cellRightEdges;
+}
+
+void RtfBuildSteps::finish(const QTextBlockFormat &block)
+{
+    add(RtfBuildStep::Finish).block = block;
+    inTable_ = false;
+    handOver(true);
+}
+
+void RtfBuildSteps::abandon()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        finished_ = true;
+    }
+    ready_.notify_one();
+}
+
+bool RtfBuildSteps::take(RtfBuildBatch &batch)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [this] { return !batches_.empty() || finished_; });
+    if (batches_.empty())
+        return false;
+    batch = std::move(batches_.front());
+    batches_.pop_front();
+    return true;
+}

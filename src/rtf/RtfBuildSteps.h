@@ -1,0 +1,51 @@
+#pragma once
+#include "rtf/RtfBuildBatch.h"
+
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+// The builder's calls as the reader makes them, handed over in batches, so
+// that a large file is read on one thread while the document is built from
+// what has been read so far on another. The calls mirror RtfDocumentBuilder's;
+// inTable() answers as the builder will once it has carried out the calls
+// made before. Formats travel as numbers, so the two threads do not share
+// each run's format.
+class RtfBuildSteps {
+public:
+    void appendText(const QString &text, const QTextCharFormat &format);
+    void endParagraph(const QTextBlockFormat &block, const QTextCharFormat &mark, bool pageBreakAfter = false);
+    void setInTable(bool inTable);
+    bool inTable() const { return inTable_; }
+    void endCell(const QTextBlockFormat &block);
+    void endRow(const std::vector<int> &cellRightEdges);
+    // The last call: everything made so far is handed over.
+    void finish(const QTextBlockFormat &block);
+
+    // The reading failed: no more batches come.
+    void abandon();
+
+    // The next batch, waiting for it; false once every batch was taken.
+    bool take(RtfBuildBatch &batch);
+
+private:
+    RtfBuildStep &add(RtfBuildStep::Kind kind);
+    int formatNumber(const QTextCharFormat &format);
+    void handOver(bool last);
+
+    RtfBuildBatch filling_;
+    bool inTable_ = false;
+    // The formats the numbers stand for now: a few slots, reused in turn.
+    std::vector<QTextCharFormat> numbered_;
+    std::size_t lastNumbered_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<RtfBuildBatch> batches_;
+    bool finished_ = false;
+};
