@@ -1,4 +1,5 @@
 #include "editor/EditorControl.h"
+#include "editor/DocumentAppend.h"
 #include "editor/EditorLines.h"
 #include "editor/LargeRichDocument.h"
 #include "editor/LargeRichView.h"
@@ -292,7 +293,6 @@ struct EditorControl::PlainLoad {
     int anchor = 0, position = 0, vscroll = 0, hscroll = 0;
     bool readOnly = false;
     QList<QTextEdit::ExtraSelection> selections;
-    QTextCursor end;
 };
 
 void EditorControl::BeginPlainLoad()
@@ -313,14 +313,12 @@ void EditorControl::BeginPlainLoad()
     // out again line by line.
     plain_->setDocument(doc);
     plain_->setReadOnly(true);
-    load->end = QTextCursor(doc);
     load_ = std::move(load);
 }
 
 void EditorControl::AppendPlainLoad(const QString &piece)
 {
-    load_->end.movePosition(QTextCursor::End);
-    load_->end.insertText(piece);
+    AppendEditorLines(*plain_->document(), piece);
 }
 
 void EditorControl::EndPlainLoad(bool keep, Encoding display, bool byteOrderMark, LineEnds ends)

@@ -1,5 +1,6 @@
 target_sources(ondravelix_editor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DisplayFont.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentAppend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentCharacters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentText.cpp

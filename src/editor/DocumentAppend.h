@@ -1,0 +1,11 @@
+#pragma once
+#include <QStringView>
+
+class QTextDocument;
+
+// Appends text in the editor's form ('\n' between lines) at the end of a
+// plain document, in the formats of its end, as one edit. Straight into
+// Qt's text storage: what a text cursor adds per line (a format lookup for
+// each block, a scan of every character, a cursor to keep up to date) is a
+// fifth of a 50 MB open.
+void AppendEditorLines(QTextDocument &document, QStringView text);
