@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <limits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,8 +17,7 @@ bool IsAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
 
 } // namespace
 
-FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error,
-                             FileStamp *stamp, const std::atomic<bool> *cancelled)
+FileReadResult OpenDocumentFile(const QString &path, qint64 limit, QFile &file, QString &error, FileStamp *stamp)
 {
     const QByteArray local = QFile::encodeName(path);
     struct stat st {};
@@ -47,7 +47,6 @@ FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &byte
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (stamp)
         *stamp = FileStamp::Of(st);
-    QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         error = file.errorString();
@@ -55,12 +54,17 @@ FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &byte
     }
     if (file.size() > limit)
         return FileReadResult::TooLarge;
-    bytes.reserve(file.size());
+    return FileReadResult::Ok;
+}
+
+FileReadResult ReadFileBytes(QFile &file, qint64 count, qint64 limit, QByteArray &bytes, QString &error,
+                             const std::atomic<bool> *cancelled)
+{
     char block[1 << 16];
-    for (;;) {
+    while (count > 0) {
         if (cancelled && cancelled->load(std::memory_order_relaxed))
             return FileReadResult::Cancelled;
-        const qint64 n = file.read(block, sizeof block);
+        const qint64 n = file.read(block, qMin<qint64>(count, sizeof block));
         if (n < 0) {
             error = file.errorString();
             return FileReadResult::Failed;
@@ -70,6 +74,18 @@ FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &byte
         if (bytes.size() + n > limit)
             return FileReadResult::TooLarge;
         bytes.append(block, n);
+        count -= n;
     }
     return FileReadResult::Ok;
+}
+
+FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error,
+                             FileStamp *stamp, const std::atomic<bool> *cancelled)
+{
+    QFile file;
+    const FileReadResult opened = OpenDocumentFile(path, limit, file, error, stamp);
+    if (opened != FileReadResult::Ok)
+        return opened;
+    bytes.reserve(file.size());
+    return ReadFileBytes(file, std::numeric_limits<qint64>::max(), limit, bytes, error, cancelled);
 }

@@ -52,7 +52,7 @@ LargePlainOpenResult OpenLargePlainFile(EditorControl &editor, UiHost &host, con
                 break;
         }
         if (loader.Size() > 0)
-            host.SetProgress(int(shown * 100 / loader.Size()));
+            host.SetProgress(int(qMin<qint64>(99, shown * 100 / loader.Size())));
         if (more) {
             wake();
             return;
@@ -67,6 +67,8 @@ LargePlainOpenResult OpenLargePlainFile(EditorControl &editor, UiHost &host, con
                 return;
             }
             finished = true;
+            if (state == PlainFileLoader::State::Done)
+                host.SetProgress(100);
             loop.quit();
         }
     };

@@ -103,6 +103,44 @@ void LineEnds::Record(QByteArrayView bytes)
     Recount();
 }
 
+void LineEnds::BeginRecord()
+{
+    hashes_.clear();
+    ends_.clear();
+    partial_.clear();
+}
+
+void LineEnds::RecordPiece(QByteArrayView piece)
+{
+    QByteArray joined;
+    if (!partial_.isEmpty()) {
+        joined = partial_;
+        joined.append(piece);
+        piece = joined;
+    }
+    QByteArray open;
+    ScanLines(
+        piece,
+        [&](QByteArrayView line, End end) {
+            if (end == None) {
+                open = line.toByteArray();
+                return;
+            }
+            hashes_.push_back(Hash(line));
+            ends_.push_back(end);
+        },
+        [](qsizetype) {});
+    partial_ = std::move(open);
+}
+
+void LineEnds::FinishRecord()
+{
+    hashes_.push_back(Hash(partial_));
+    ends_.push_back(None);
+    partial_.clear();
+    Recount();
+}
+
 QByteArray LineEnds::Join(QByteArrayView lineBytes, const std::vector<qsizetype> &lineStarts,
                            LineEnds *after) const
 {

@@ -23,6 +23,11 @@ public:
     // Records the lines of bytes alone, for a display of more than one byte
     // per character.
     void Record(QByteArrayView bytes);
+    // The same record taken a piece of the bytes at a time, in order: a
+    // line may go on from one piece into the next, a CR LF may not.
+    void BeginRecord();
+    void RecordPiece(QByteArrayView piece);
+    void FinishRecord();
 
     // Lines as the editor holds them now (bytes without ends, one after the
     // other, each starting at its entry of lineStarts) → the document's bytes.
@@ -43,4 +48,5 @@ private:
     std::vector<std::uint64_t> hashes_;   // one per line
     std::vector<End> ends_;               // the end after each line; the last is None
     End dominant_ = CrLf;
+    QByteArray partial_;   // the start of a line a piece left open
 };

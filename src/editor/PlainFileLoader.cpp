@@ -4,6 +4,8 @@
 #include "encodings/FileEncodingGuess.h"
 #include "encodings/Utf8Display.h"
 
+#include <QFile>
+
 namespace {
 
 // About a megabyte of the file per piece: a few milliseconds to decode and
@@ -11,29 +13,38 @@ namespace {
 constexpr qsizetype PieceBytes = qsizetype(1) << 20;
 // A piece ends after a line end when one comes within this many more bytes.
 constexpr qsizetype LineSearch = qsizetype(4) << 20;
+// Read ahead of a piece's end so that a UTF-8 sequence there is whole.
+constexpr qsizetype SequenceRoom = 4;
+constexpr qsizetype ReadStep = qsizetype(64) << 10;
 // Pieces decoded ahead of the editor.
 constexpr size_t PiecesAhead = 4;
 
-// Where the piece starting at from ends: after the first line end past the
-// piece size; without one near, at a character boundary that splits neither
-// a UTF-8 sequence nor a CR LF.
-qsizetype PieceEnd(QByteArrayView bytes, qsizetype from, Encoding e)
+// Where the piece at the start of rest ends. A line end is looked for from
+// the piece size on, within what rest holds (more of the file is read until
+// one is found, LineSearch is passed or the file ends); without one, the
+// piece ends at a character boundary that splits neither a UTF-8 sequence
+// nor a CR LF.
+qsizetype PieceEnd(QByteArrayView rest, qsizetype searchedTo, bool atEnd, Encoding e, bool &wantMore)
 {
-    const qsizetype n = bytes.size();
-    qsizetype end = from + PieceBytes;
-    if (end >= n)
-        return n;
-    const qsizetype limit = qMin(n, end + LineSearch);
-    for (qsizetype i = end; i < limit; ++i)
-        if (bytes[i] == '\n')
+    wantMore = false;
+    const qsizetype n = rest.size();
+    if (n <= PieceBytes)
+        return n;   // the file's last piece
+    const qsizetype limit = qMin(n, PieceBytes + LineSearch);
+    for (qsizetype i = qMax(PieceBytes, searchedTo); i < limit; ++i)
+        if (rest[i] == '\n')
             return i + 1;
-    if (limit == n)
+    if (limit == n && atEnd)
         return n;
-    end = limit;
+    if (n < PieceBytes + LineSearch + SequenceRoom && !atEnd) {
+        wantMore = true;
+        return limit;   // searched so far
+    }
+    qsizetype end = limit;
     if (e == Utf8)
-        while (end < n && (std::uint8_t(bytes[end]) & 0xC0) == 0x80)
+        while (end < n && (std::uint8_t(rest[end]) & 0xC0) == 0x80)
             ++end;
-    if (end < n && bytes[end] == '\n' && bytes[end - 1] == '\r')
+    if (end < n && rest[end] == '\n' && rest[end - 1] == '\r')
         ++end;
     return end;
 }
@@ -101,35 +112,66 @@ bool PlainFileLoader::Push(Piece piece)
 
 void PlainFileLoader::Run()
 {
-    QByteArray bytes;
-    read_ = ReadWholeFile(path_, limit_, bytes, error_, &stamp_, &cancelled_);
-    if (read_ != FileReadResult::Ok) {
+    auto fail = [this](FileReadResult result) {
+        read_ = result;
         Publish(State::Failed);
-        return;
-    }
-    size_ = bytes.size();
-    encoding_ = GuessFileEncoding(bytes);
+    };
+    QFile file;
+    if (const FileReadResult r = OpenDocumentFile(path_, limit_, file, error_, &stamp_); r != FileReadResult::Ok)
+        return fail(r);
+    size_ = file.size();
+
+    // The file goes through a buffer a few pieces long, never whole.
+    QByteArray buffer;
+    qint64 before = 0;   // bytes of the file before the buffer
+    bool atEnd = false;
+    auto fill = [&](qsizetype wanted) {
+        const qsizetype had = buffer.size();
+        const FileReadResult r = ReadFileBytes(file, wanted, limit_ - before, buffer, error_, &cancelled_);
+        atEnd = atEnd || buffer.size() - had < wanted;
+        return r;
+    };
+
+    // The guess reads the first megabyte and no more.
+    if (const FileReadResult r = fill(Utf8GuessLength); r != FileReadResult::Ok)
+        return fail(r);
+    encoding_ = GuessFileEncoding(buffer);
     display_ = displays_[encoding_];
     // The mark of a UTF-8 document is kept aside, as the editor keeps it.
-    byteOrderMark_ = display_ == Utf8 && StartsWithUtf8ByteOrderMark(bytes);
+    byteOrderMark_ = display_ == Utf8 && StartsWithUtf8ByteOrderMark(buffer);
     Publish(State::Decoding);
 
-    const QByteArrayView all(bytes);
     qsizetype from = byteOrderMark_ ? Utf8ByteOrderMark.size() : 0;
-    bool first = true;
-    do {
-        const qsizetype end = PieceEnd(all, from, display_);
-        Piece piece;
-        piece.text = ToEditorLines(DecodeForDisplay(all.sliced(from, end - from), display_));
-        piece.bytes = end - (first ? 0 : from);
-        first = false;
-        from = end;
-        if (!Push(std::move(piece))) {
-            read_ = FileReadResult::Cancelled;
-            Publish(State::Failed);
-            return;
+    qint64 counted = 0;   // bytes of the file handed over
+    ends_.BeginRecord();
+    for (;;) {
+        if (!atEnd && buffer.size() - from < PieceBytes + SequenceRoom)
+            if (const FileReadResult r = fill(PieceBytes + SequenceRoom - (buffer.size() - from)); r != FileReadResult::Ok)
+                return fail(r);
+        qsizetype end = 0, searched = 0;
+        for (bool more = true; more;) {
+            end = PieceEnd(QByteArrayView(buffer).sliced(from), searched, atEnd, display_, more);
+            if (more) {
+                searched = end;
+                if (const FileReadResult r = fill(ReadStep); r != FileReadResult::Ok)
+                    return fail(r);
+            }
         }
-    } while (from < all.size());
-    ends_.Record(byteOrderMark_ ? all.sliced(Utf8ByteOrderMark.size()) : all);
+        const QByteArrayView bytes = QByteArrayView(buffer).sliced(from, end);
+        ends_.RecordPiece(bytes);
+        Piece piece;
+        piece.text = ToEditorLines(DecodeForDisplay(bytes, display_));
+        piece.bytes = before + from + end - counted;
+        counted += piece.bytes;
+        if (!Push(std::move(piece)))
+            return fail(FileReadResult::Cancelled);
+        from += end;
+        if (atEnd && from == buffer.size())
+            break;
+        buffer.remove(0, from);
+        before += from;
+        from = 0;
+    }
+    ends_.FinishRecord();
     Publish(State::Done);
 }

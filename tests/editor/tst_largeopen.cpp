@@ -73,6 +73,10 @@ private slots:
         mixed += Lines(2 << 20, "\r\n");
         mixed += "last line without an end";
         QTest::newRow("LF, then CR LF, last line open") << mixed << int(Win1251);
+        // Longer than a piece looks for its end: cut inside, its LF kept.
+        QByteArray longLine = QByteArray(6 << 20, char(0xEE)) + "\n";
+        longLine += Lines(1 << 20, "\r\n");
+        QTest::newRow("a 6 MB line ending in LF among CR LF lines") << longLine << int(Win1251);
     }
     void piecesGiveWhatAWholeOpenGives()
     {
