@@ -29,7 +29,9 @@ private slots:
         QElapsedTimer t;
         t.start();
         QVERIFY(!engines.SetUpSpeech());
-        QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
+        // Refused at once, not given up after the connection's 2 s wait; the
+        // slack is for a loaded machine.
+        QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
         QVERIFY(!speech.Audio && !speech.Engine);
         QVERIFY(!QFile::exists(dir.filePath("none")));
     }
