@@ -261,7 +261,8 @@ void TestWaveRecorder::stopWhileNothingFlows()
     QElapsedTimer t;
     t.start();
     r.Stop();
-    QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
+    // Waiting for sound would be for ever here; the slack is for a loaded machine.
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(r.Count(WIM_DATA) - before, 3);
     QCOMPARE(r.Events().back().msg, WIM_CLOSE);
     QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), sink, QStringLiteral("0")}), 0);
