@@ -83,7 +83,6 @@ LargePlainOpenResult OpenLargePlainFile(EditorControl &editor, UiHost &host, con
     host.EndProgress();
 
     LargePlainOpenResult result;
-    loader.Cancel();
     const bool done = !cancelled && loader.CurrentState() == PlainFileLoader::State::Done;
     if (begun)
         editor.EndPlainLoad(done, loader.Display(), loader.ByteOrderMark(), done ? loader.TakeLineEnds() : LineEnds{});

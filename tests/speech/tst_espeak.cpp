@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -79,6 +80,55 @@ class TestEspeak : public QObject {
     {
         auto e = EspeakEngine::Create("ru", audio_.get());
         return e;
+    }
+
+
+    // The numbers read by a fresh Russian engine set up by prepare, with
+    // change made 2.5 s into the reading; what the monitor heard, the sound
+    // onsets in it and where in it the change fell. Empty when the reading
+    // did not go as it should (the test has failed then).
+    struct ChangeHeard {
+        std::vector<std::int16_t> heard;
+        std::vector<double> onsets;
+        double change = 0;
+        qint64 changedAt = 0;
+        qint64 stoppedAt = 0;
+    };
+    ChangeHeard HearChange(const std::function<void(EspeakEngine &)> &prepare,
+                           const std::function<void(EspeakEngine &)> &change)
+    {
+        ChangeHeard result;
+        auto engine = RussianEngine();
+        if (!engine) {
+            QTest::qVerify(false, "engine", "no Russian engine", __FILE__, __LINE__);
+            return result;
+        }
+        EventLog log;
+        engine->Register(&log, nullptr);
+        prepare(*engine);
+        MonitorCapture monitor;
+        if (!QTest::qVerify(monitor.Start(), "monitor.Start()", "", __FILE__, __LINE__))
+            return result;
+        QTest::qWait(100);
+        log.clock.start();
+        engine->TextData(Russian(Numbers));
+        if (!QTest::qVerify(log.WaitFor("start"), "start", "", __FILE__, __LINE__))
+            return result;
+        QTest::qWait(2500);
+        result.changedAt = log.clock.elapsed();
+        change(*engine);
+        const bool stopped = log.WaitFor("stop", 1, 30000);
+        QTest::qWait(200);
+        result.heard = monitor.Stop();
+        if (!QTest::qVerify(stopped && log.events == QStringList({"start", "stop"}), "start, stop",
+                            qPrintable(log.events.join(u' ')), __FILE__, __LINE__))
+            return result;
+        result.onsets = MonitorCapture::Onsets(result.heard);
+        if (!QTest::qVerify(!result.onsets.empty(), "onsets", "nothing heard", __FILE__, __LINE__))
+            return result;
+        result.change = ChangeInCapture(result.onsets, log, result.changedAt);
+        result.stoppedAt = log.TimeOf("stop");
+        return result;
     }
 
 private slots:
@@ -310,28 +360,12 @@ private slots:
     // ends once.
     void speedChangeHeardWithinTheText()
     {
-        auto engine = RussianEngine();
-        QVERIFY(engine);
-        EventLog log;
-        engine->Register(&log, nullptr);
-        engine->SpeedSet(0);
-        MonitorCapture monitor;
-        QVERIFY(monitor.Start());
-        QTest::qWait(100);
-        log.clock.start();
-        engine->TextData(Russian(Numbers));
-        QVERIFY(log.WaitFor("start"));
-        QTest::qWait(2500);
-        const qint64 changedAt = log.clock.elapsed();
-        engine->SpeedSet(255);
-        QVERIFY(log.WaitFor("stop", 1, 30000));
-        QTest::qWait(200);
-        const auto heard = monitor.Stop();
-        QCOMPARE(log.events, QStringList({"start", "stop"}));
-
-        const auto onsets = MonitorCapture::Onsets(heard);
+        const ChangeHeard h = HearChange([](EspeakEngine &e) { e.SpeedSet(0); }, [](EspeakEngine &e) { e.SpeedSet(255); });
+        if (QTest::currentTestFailed())
+            return;
+        const auto &onsets = h.onsets;
+        const double change = h.change;
         QVERIFY(onsets.size() > 4);
-        const double change = ChangeInCapture(onsets, log, changedAt);
         auto rate = [&](double from, double to) {
             return std::count_if(onsets.begin(), onsets.end(), [&](double t) { return t >= from && t < to; })
                    / (to - from);
@@ -347,36 +381,24 @@ private slots:
         QVERIFY2(after > 2.5 * before, qPrintable(QStringLiteral("%1 %2").arg(before).arg(after)));
         QVERIFY2(latency < 0.3, qPrintable(QString::number(latency)));
         // The rest of the text is said fast, not as it was synthesised ahead.
-        QVERIFY2(log.TimeOf("stop") - changedAt < 8000, qPrintable(QString::number(log.TimeOf("stop") - changedAt)));
+        QVERIFY2(h.stoppedAt - h.changedAt < 8000, qPrintable(QString::number(h.stoppedAt - h.changedAt)));
     }
 
     // From lowest to highest pitch while a text plays: the voice is heard
     // higher within 300 ms of the change, and stays so.
     void pitchChangeHeardWithinTheText()
     {
-        auto engine = RussianEngine();
-        QVERIFY(engine);
-        EventLog log;
-        engine->Register(&log, nullptr);
-        engine->SpeedSet(127);
-        engine->PitchSet(0);
-        MonitorCapture monitor;
-        QVERIFY(monitor.Start());
-        QTest::qWait(100);
-        log.clock.start();
-        engine->TextData(Russian(Numbers));
-        QVERIFY(log.WaitFor("start"));
-        QTest::qWait(2500);
-        const qint64 changedAt = log.clock.elapsed();
-        engine->PitchSet(255);
-        QVERIFY(log.WaitFor("stop", 1, 30000));
-        QTest::qWait(200);
-        const auto heard = monitor.Stop();
-        QCOMPARE(log.events, QStringList({"start", "stop"}));
-
-        const auto onsets = MonitorCapture::Onsets(heard);
-        QVERIFY(!onsets.empty());
-        const double change = ChangeInCapture(onsets, log, changedAt);
+        const ChangeHeard h = HearChange(
+            [](EspeakEngine &e) {
+                e.SpeedSet(127);
+                e.PitchSet(0);
+            },
+            [](EspeakEngine &e) { e.PitchSet(255); });
+        if (QTest::currentTestFailed())
+            return;
+        const auto &heard = h.heard;
+        const auto &onsets = h.onsets;
+        const double change = h.change;
         // Voiced 50 ms frames, 20 ms apart: low (the lowest pitch, about
         // 65 Hz) or high (the highest, about 150-170 Hz).
         auto pitchAt = [&](double t) {

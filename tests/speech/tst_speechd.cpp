@@ -87,6 +87,12 @@ struct ReadingWindow {
         control = std::make_unique<EngineList>(list, *fx.engines, fx.host);
         return true;
     }
+    // Set up with the service's voices listed and `voice` chosen among them.
+    bool SetUpWith(const QString &voice)
+    {
+        return SetUp() && WaitForSpeechdModes(30000)
+               && QTest::qWaitFor([&] { return list.findText(voice) >= 0; }, 5000) && Choose(voice);
+    }
     ReadingAloud &Reader() { return *fx.reading; }
     EngineSelection &Engines() { return *fx.engines; }
     SpeechObjects &Speech() { return fx.speech; }
@@ -266,10 +272,7 @@ private slots:
     void readsADocumentThroughItsPortions()
     {
         ReadingWindow w;
-        QVERIFY(w.SetUp());
-        QVERIFY(WaitForSpeechdModes(30000));
-        QTRY_VERIFY(w.list.findText(FliteVoice) >= 0);
-        QVERIFY(w.Choose(FliteVoice));
+        QVERIFY(w.SetUpWith(FliteVoice));
         SetSpeechVolume(255);
         w.Speech().EngineAttributes->SpeedSet(255);   // fastest: a short test
         const QString text = QStringLiteral(
@@ -299,10 +302,7 @@ private slots:
     void stopSilencesIt()
     {
         ReadingWindow w;
-        QVERIFY(w.SetUp());
-        QVERIFY(WaitForSpeechdModes(30000));
-        QTRY_VERIFY(w.list.findText(FliteVoice) >= 0);
-        QVERIFY(w.Choose(FliteVoice));
+        QVERIFY(w.SetUpWith(FliteVoice));
         SetSpeechVolume(255);
         w.SetText(QStringLiteral("This is a long sentence, which the voice takes several seconds to say, so that "
                                  "the test can stop it in the middle and hear that it has really gone quiet. "
@@ -333,10 +333,7 @@ private slots:
     void speedAndPitchSlidersActOnIt()
     {
         ReadingWindow w;
-        QVERIFY(w.SetUp());
-        QVERIFY(WaitForSpeechdModes(30000));
-        QTRY_VERIFY(w.list.findText(FliteVoice) >= 0);
-        QVERIFY(w.Choose(FliteVoice));
+        QVERIFY(w.SetUpWith(FliteVoice));
         EventLog log;
         std::uint32_t key = 0;
         QVERIFY(w.Speech().Engine->Register(&log, &key));
