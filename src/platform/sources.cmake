@@ -1,5 +1,6 @@
 target_sources(ondravelix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileMount.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LargeAllocations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OpenAsPlainText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PendingFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessPriority.cpp
