@@ -34,11 +34,7 @@ void ScanLines(QByteArrayView bytes, Line line, Byte byte)
 
 } // namespace
 
-LineEnds::LineEnds()
-{
-    hashes_.push_back(Hash({}));
-    ends_.push_back(None);
-}
+LineEnds::LineEnds() = default;
 
 std::uint64_t LineEnds::Hash(QByteArrayView line)
 {
@@ -68,6 +64,13 @@ void LineEnds::Recount()
         dominant_ = Lf;
     if (count[Cr] > count[dominant_])
         dominant_ = Cr;
+    const qsizetype kinds = (count[Lf] > 0) + (count[Cr] > 0) + (count[CrLf] > 0);
+    if (kinds <= 1) {
+        hashes_.clear();
+        hashes_.shrink_to_fit();
+        ends_.clear();
+        ends_.shrink_to_fit();
+    }
 }
 
 void LineEnds::Record(QByteArrayView bytes, QString &text)
@@ -149,6 +152,22 @@ QByteArray LineEnds::Join(QByteArrayView lineBytes, const std::vector<qsizetype>
         const qsizetype end = j + 1 < m ? lineStarts[size_t(j + 1)] : lineBytes.size();
         return lineBytes.sliced(lineStarts[size_t(j)], end - lineStarts[size_t(j)]);
     };
+    if (hashes_.empty()) {
+        const QByteArrayView end = EndBytes(dominant_);
+        QByteArray out;
+        out.reserve(lineBytes.size() + (m > 0 ? m - 1 : 0) * end.size());
+        for (qsizetype j = 0; j < m; ++j) {
+            out.append(lineAt(j));
+            if (j + 1 < m)
+                out.append(end);
+        }
+        if (after) {
+            after->hashes_.clear();
+            after->ends_.clear();
+            after->dominant_ = dominant_;
+        }
+        return out;
+    }
     std::vector<std::uint64_t> now(static_cast<size_t>(m));
     for (qsizetype j = 0; j < m; ++j)
         now[size_t(j)] = Hash(lineAt(j));

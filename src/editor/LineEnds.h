@@ -37,7 +37,6 @@ public:
                     LineEnds *after = nullptr) const;
 
     End Dominant() const { return dominant_; }
-    qsizetype LineCount() const { return qsizetype(hashes_.size()); }
 
     static QByteArrayView EndBytes(End e);
 
@@ -45,6 +44,9 @@ private:
     static std::uint64_t Hash(QByteArrayView line);
     void Recount();
 
+    // Empty when every line but the last has the dominant end, as in most
+    // files: then each line gets it back whatever was edited, and nothing
+    // needs to be known of the lines themselves.
     std::vector<std::uint64_t> hashes_;   // one per line
     std::vector<End> ends_;               // the end after each line; the last is None
     End dominant_ = CrLf;

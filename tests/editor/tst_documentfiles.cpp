@@ -131,6 +131,37 @@ private slots:
         QCOMPARE(ReadBytes(path), QByteArray("\r\ntwoX\nthree\rnew\nfour\n"));
     }
 
+    // Files with one kind of line end: a new line gets it too, before and
+    // after a save; a file without any gets CR LF.
+    void uniformLineEndsFollowNewLines_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<QByteArray>("savedAgain");
+        QTest::newRow("LF") << QByteArray("a\nb\n") << QByteArray("a\nnew\nb\n") << QByteArray("a\nnew\nnew\nb\n");
+        QTest::newRow("CR") << QByteArray("a\rb") << QByteArray("a\rnew\rb") << QByteArray("a\rnew\rnew\rb");
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nnew\r\nb\r\n")
+                               << QByteArray("a\r\nnew\r\nnew\r\nb\r\n");
+        QTest::newRow("none") << QByteArray("a") << QByteArray("a\r\nnew") << QByteArray("a\r\nnew\r\nnew");
+    }
+    void uniformLineEndsFollowNewLines()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, saved);
+        QFETCH(QByteArray, savedAgain);
+        const QString path = Path(QStringLiteral("uniform.txt"));
+        QVERIFY(WriteBytes(path, file));
+        QVERIFY(f.files->LoadDocument(path, PlainText));
+        for (const QByteArray &expected : {saved, savedAgain}) {
+            QTextCursor c(f.Editor().Document()->findBlockByNumber(0));
+            c.movePosition(QTextCursor::EndOfBlock);
+            c.insertBlock();
+            c.insertText(QStringLiteral("new"));
+            QVERIFY(f.files->SaveDocument());
+            QCOMPARE(ReadBytes(path), expected);
+        }
+    }
+
     void failedLoadLeavesPreviousDocument_data()
     {
         QTest::addColumn<QString>("path");
