@@ -506,9 +506,34 @@ void EditorControl::SetAcceleratorLookup(std::function<Command(const QKeyEvent &
     lookup_ = std::move(lookup);
 }
 
+namespace {
+
+QEvent::Type PositionEventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
+
 void EditorControl::PostUpdatePosition()
 {
-    QMetaObject::invokeMethod(this, &EditorControl::updatePosition, Qt::QueuedConnection);
+    // Below the priority of the window's repaint, so it comes after the one
+    // the key is about to ask for; several keys before it ask for one refresh.
+    if (positionPosted_)
+        return;
+    positionPosted_ = true;
+    QCoreApplication::postEvent(this, new QEvent(PositionEventType()), Qt::LowEventPriority - 1);
+}
+
+bool EditorControl::event(QEvent *event)
+{
+    if (event->type() == PositionEventType()) {
+        positionPosted_ = false;
+        emit updatePosition();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 QString EditorControl::ClipboardTextOfSelection() const

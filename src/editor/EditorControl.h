@@ -124,7 +124,8 @@ public:
 
     // Typing, as if the characters came from the keyboard.
     void TypeText(const QString &text);
-    // The position parts of the status bar are to be refreshed (queued).
+    // The position parts of the status bar are to be refreshed (posted
+    // behind the window's repaint, so typed text reaches the screen first).
     void PostUpdatePosition();
 
 signals:
@@ -140,6 +141,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     friend class PlainView;
@@ -169,6 +171,7 @@ private:
     Encoding codePage_ = Win1251;
     bool byteOrderMark_ = false;   // a UTF-8 document's leading mark, not shown
     bool locked_ = false;
+    bool positionPosted_ = false;
     qint64 textLimit_ = 0;
     LineEnds lineEnds_;
     std::function<Command(const QKeyEvent &)> lookup_;
