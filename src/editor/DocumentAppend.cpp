@@ -16,6 +16,8 @@ void AppendEditorLines(QTextDocument &document, QStringView text)
     int position = end.position();
     end = QTextCursor();
     d->beginEditBlock();
+    // Every insertion would otherwise go through all the document's cursors.
+    d->blockCursorAdjustment = true;
     qsizetype from = 0;
     for (;;) {
         const qsizetype brk = text.indexOf(u'\n', from);
@@ -31,5 +33,6 @@ void AppendEditorLines(QTextDocument &document, QStringView text)
         ++position;
         from = brk + 1;
     }
+    d->blockCursorAdjustment = false;
     d->endEditBlock();
 }

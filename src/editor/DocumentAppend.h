@@ -7,5 +7,6 @@ class QTextDocument;
 // plain document, in the formats of its end, as one edit. Straight into
 // Qt's text storage: what a text cursor adds per line (a format lookup for
 // each block, a scan of every character, a cursor to keep up to date) is a
-// fifth of a 50 MB open.
+// fifth of a 50 MB open. The document's cursors are not moved: one at its
+// end stays before the appended text.
 void AppendEditorLines(QTextDocument &document, QStringView text);

@@ -665,8 +665,7 @@ void EditorControl::TypeCharacter(QStringView ch)
     if (!Fits(shown.size()))
         return;
     cur.insertText(shown);
-    SetTextCursor(cur);
-    EnsureCursorVisible();
+    SetTextCursor(cur);   // brings the caret into view too
     // What was typed, as bytes of the document's code page.
     const QByteArray typed = rich_ ? FromWin1251(UnicodeToWin1251(shown), codePage_)
                                    : EncodeForDisplay(shown, display_);
