@@ -316,7 +316,7 @@ void EditorControl::BeginPlainLoad()
     load_ = std::move(load);
 }
 
-void EditorControl::AppendPlainLoad(const QString &piece)
+void EditorControl::AppendPlainLoad(QStringView piece)
 {
     AppendEditorLines(*plain_->document(), piece);
 }

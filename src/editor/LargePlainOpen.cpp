@@ -12,6 +12,21 @@ namespace {
 
 // The longest the editor takes pieces before the window's events come again.
 constexpr qint64 SliceMilliseconds = 30;
+// The most lines put in at once: a piece of short lines (a word list) holds
+// a hundred thousand of them, too long to keep the window's events waiting.
+constexpr int LinesAtOnce = 4096;
+
+// Where the next LinesAtOnce lines of text from `from` end.
+qsizetype EndOfLines(const QString &text, qsizetype from)
+{
+    for (int n = 0; n < LinesAtOnce; ++n) {
+        const qsizetype brk = text.indexOf(u'\n', from);
+        if (brk < 0)
+            return text.size();
+        from = brk + 1;
+    }
+    return from;
+}
 
 } // namespace
 
@@ -22,6 +37,9 @@ LargePlainOpenResult OpenLargePlainFile(EditorControl &editor, UiHost &host, con
     QObject waker;   // queued calls to it go when it goes
     bool begun = false, cancelled = false, finished = false;
     qint64 shown = 0;
+    PlainFileLoader::Piece piece;   // the one going in
+    qsizetype put = 0;              // how much of it is in
+    bool holding = false;
     std::function<void()> pump;
     auto wake = [&waker, &pump] { QMetaObject::invokeMethod(&waker, [&pump] { pump(); }, Qt::QueuedConnection); };
     PlainFileLoader loader(path, editor.TextLimit(), displays, wake);
@@ -43,34 +61,39 @@ LargePlainOpenResult OpenLargePlainFile(EditorControl &editor, UiHost &host, con
         }
         QElapsedTimer slice;
         slice.start();
-        PlainFileLoader::Piece piece;
-        bool more = false;
-        while ((more = loader.TakePiece(piece))) {
-            editor.AppendPlainLoad(piece.text);
-            shown += piece.bytes;
-            if (slice.elapsed() >= SliceMilliseconds)
+        // Taking pieces until none is there; the last may come just before
+        // the loader tells its end, so it is asked for once more then.
+        for (bool told = false;;) {
+            if (!holding) {
+                const PlainFileLoader::State state = loader.CurrentState();
+                told = state == PlainFileLoader::State::Done || state == PlainFileLoader::State::Failed;
+                if (!loader.TakePiece(piece)) {
+                    if (!told)
+                        break;   // the loader wakes this again with its next piece
+                    finished = true;
+                    if (state == PlainFileLoader::State::Done)
+                        host.SetProgress(100);
+                    loop.quit();
+                    return;
+                }
+                holding = true;
+                put = 0;
+            }
+            const qsizetype to = EndOfLines(piece.text, put);
+            editor.AppendPlainLoad(QStringView(piece.text).sliced(put, to - put));
+            put = to;
+            if (put == piece.text.size()) {
+                holding = false;
+                shown += piece.bytes;
+                piece = {};
+            }
+            if (slice.elapsed() >= SliceMilliseconds) {
+                wake();
                 break;
+            }
         }
         if (loader.Size() > 0)
             host.SetProgress(int(qMin<qint64>(99, shown * 100 / loader.Size())));
-        if (more) {
-            wake();
-            return;
-        }
-        const PlainFileLoader::State state = loader.CurrentState();
-        if (state == PlainFileLoader::State::Done || state == PlainFileLoader::State::Failed) {
-            // The last piece may have come just before the end was told.
-            if (loader.TakePiece(piece)) {
-                editor.AppendPlainLoad(piece.text);
-                shown += piece.bytes;
-                wake();
-                return;
-            }
-            finished = true;
-            if (state == PlainFileLoader::State::Done)
-                host.SetProgress(100);
-            loop.quit();
-        }
     };
 
     host.BeginProgress(QStringLiteral("Открытие ") + QFileInfo(path).fileName(), [&] {

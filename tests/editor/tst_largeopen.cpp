@@ -77,6 +77,8 @@ private slots:
         QByteArray longLine = QByteArray(6 << 20, char(0xEE)) + "\n";
         longLine += Lines(1 << 20, "\r\n");
         QTest::newRow("a 6 MB line ending in LF among CR LF lines") << longLine << int(Win1251);
+        // A piece of short lines goes in a few thousand lines at a time.
+        QTest::newRow("short lines") << QByteArray("ab\r\n").repeated(100000) << int(Win1251);
     }
     void piecesGiveWhatAWholeOpenGives()
     {

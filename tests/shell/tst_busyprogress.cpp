@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -115,6 +116,35 @@ private slots:
         window->Recent()->OpenRecentFile(0);
         QCOMPARE(window->windowTitle(), QStringLiteral("Noname.txt - Ondravelix"));
         QCOMPARE(ReadSettingString(QStringLiteral("0F"), 261), path);
+    }
+
+    // A word list: a piece holds hundreds of thousands of lines, and the
+    // window still answers between a few thousand of them. The bound only
+    // tells an answering window (about 0.1 s here at worst) from one held
+    // for the whole piece (1.3 s).
+    void aFileOfShortLinesKeepsTheWindowAnswering()
+    {
+        const QString path = dir.filePath(QStringLiteral("words.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(QByteArray("1\n").repeated(750000)) == 1500000);
+        file.close();
+        window->Files()->SetPiecesFrom(0);
+        QElapsedTimer since;
+        qint64 longest = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&] {
+            if (window->IsBusy())
+                longest = qMax(longest, since.restart());
+            else
+                since.restart();
+        });
+        since.start();
+        tick.start(0);
+        QVERIFY(window->Files()->LoadDocument(path, PlainText));
+        tick.stop();
+        QCOMPARE(window->Editor()->Document()->blockCount(), 750001);
+        QVERIFY2(longest < 800, qPrintable(QStringLiteral("held for %1 ms").arg(longest)));
     }
 };
 
