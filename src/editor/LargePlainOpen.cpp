@@ -61,14 +61,14 @@ LargePlainOpenResult OpenLargePlainFile(EditorControl &editor, UiHost &host, con
         }
         QElapsedTimer slice;
         slice.start();
-        // Taking pieces until none is there; the last may come just before
-        // the loader tells its end, so it is asked for once more then.
-        for (bool told = false;;) {
+        for (;;) {
             if (!holding) {
+                // Read before taking: once the loader tells its end, every
+                // piece it made is there already.
                 const PlainFileLoader::State state = loader.CurrentState();
-                told = state == PlainFileLoader::State::Done || state == PlainFileLoader::State::Failed;
+                const bool ended = state == PlainFileLoader::State::Done || state == PlainFileLoader::State::Failed;
                 if (!loader.TakePiece(piece)) {
-                    if (!told)
+                    if (!ended)
                         break;   // the loader wakes this again with its next piece
                     finished = true;
                     if (state == PlainFileLoader::State::Done)
