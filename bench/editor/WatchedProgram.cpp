@@ -54,6 +54,8 @@ struct WatchedProgram::X {
     double lastPaint = -1;     // time of the last paint wider than a caret on the watched window
     std::uint32_t pingSerial = 0, pingAnswered = 0;
     double pingSent = 0, pingAnsweredAt = -1;
+    xcb_window_t pinged = 0;   // the window the last ping went to
+    double longestWait = 0;    // the longest a ping has waited for its answer
     std::map<xcb_keysym_t, xcb_keycode_t> keycodes;
 
     ~X()
@@ -157,9 +159,10 @@ struct WatchedProgram::X {
             // A ping comes back to the root window.
             const auto *m = reinterpret_cast<xcb_client_message_event_t *>(e);
             if (m->window == root && m->type == protocols && m->data.data32[0] == ping
-                && m->data.data32[2] == watched && m->data.data32[1] == pingSerial) {
+                && m->data.data32[2] == pinged && m->data.data32[1] == pingSerial) {
                 pingAnswered = pingSerial;
                 pingAnsweredAt = Now();
+                longestWait = std::max(longestWait, pingAnsweredAt - pingSent);
             }
             break;
         }
@@ -189,19 +192,38 @@ struct WatchedProgram::X {
         }
     }
 
-    void SendPing()
+    void SendPing(xcb_window_t to)
     {
         xcb_client_message_event_t m{};
         m.response_type = XCB_CLIENT_MESSAGE;
         m.format = 32;
-        m.window = watched;
+        m.window = to;
         m.type = protocols;
         m.data.data32[0] = ping;
         m.data.data32[1] = ++pingSerial;
-        m.data.data32[2] = watched;
-        xcb_send_event(c, 0, watched, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&m));
+        m.data.data32[2] = to;
+        xcb_send_event(c, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&m));
         xcb_flush(c);
+        pinged = to;
         pingSent = Now();
+    }
+    void SendPing() { SendPing(watched); }
+
+    // Pings a mapped window of the process every PingEvery once the last
+    // ping was answered; one still unanswered counts as waiting until now.
+    void PingWhileOpening()
+    {
+        if (pingSerial != pingAnswered) {
+            longestWait = std::max(longestWait, Now() - pingSent);
+            return;
+        }
+        if (Now() - pingSent < PingEvery)
+            return;
+        for (const auto &[w, win] : windows)
+            if (win.pid == pid && win.mapped) {
+                SendPing(w);
+                return;
+            }
     }
 
     xcb_keycode_t Keycode(xcb_keysym_t keysym)
@@ -284,6 +306,10 @@ bool WatchedProgram::Start(const QString &program, const QStringList &arguments,
     x_->windows.clear();
     x_->watched = 0;
     x_->lastPaint = -1;
+    x_->pingAnswered = x_->pingSerial;
+    x_->pingSent = -1;
+    x_->pinged = 0;
+    x_->longestWait = 0;
     process_.setProcessEnvironment(environment);
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(log.isEmpty() ? QProcess::nullDevice() : log);
@@ -312,12 +338,20 @@ double WatchedProgram::ShownAndIdle(const QString &titlePart, double timeoutSeco
             return -1;
         }
         x_->Pump(0.005);
+        x_->PingWhileOpening();
         for (const auto &[w, win] : x_->windows)
             if (win.pid == x_->pid && win.mapped && win.title.contains(titlePart)) {
                 // Work still to be seen counts from the title on.
                 x_->watched = w;
                 x_->lastPaint = x_->Now();
             }
+    }
+    // The ping on its way is answered (or times out) before idle is waited for.
+    if (x_->pingSerial != x_->pingAnswered) {
+        while (x_->pingSerial != x_->pingAnswered && x_->Now() < timeoutSeconds && Running())
+            x_->Pump(0.005);
+        if (x_->pingSerial != x_->pingAnswered)
+            x_->longestWait = std::max(x_->longestWait, x_->Now() - x_->pingSent);
     }
     return WaitIdle(timeoutSeconds - x_->Now());
 }
@@ -346,6 +380,7 @@ double WatchedProgram::WaitIdle(double timeoutSeconds)
         } else if (x.Now() - x.pingSent > PromptAnswer) {
             // Unanswered so far: busy at least until now.
             busyUntil = std::max(busyUntil, x.Now());
+            x.longestWait = std::max(x.longestWait, x.Now() - x.pingSent);
         }
     }
     return -1;
@@ -380,6 +415,8 @@ double WatchedProgram::KeyToScreen(std::uint32_t keysym, bool control, double ti
 }
 
 double WatchedProgram::Now() const { return x_->Now(); }
+
+double WatchedProgram::LongestUnanswered() const { return x_->longestWait; }
 
 long WatchedProgram::PeakKb() const
 {

@@ -49,6 +49,10 @@ public:
 
     // Seconds since Start.
     double Now() const;
+    // The longest a ping to a window of the process has waited for its
+    // answer since Start, in seconds: from the moment a window is mapped
+    // the process's windows are pinged every 10 ms.
+    double LongestUnanswered() const;
 
     // The most memory the process has held so far (VmHWM), in kB.
     long PeakKb() const;

@@ -2,7 +2,8 @@
 // program and in FeatherPad, each as a whole cold process on the same X server
 // and watched the same way from outside (WatchedProgram): from the start of
 // the process until its window names the file and its event loop is idle; the
-// peak memory then; Ctrl+End; and from each key press to the first paint of
+// longest its window leaves a ping unanswered meanwhile; the peak memory then;
+// Ctrl+End; and from each key press to the first paint of
 // the typed text. Both open the same bytes, UTF-8: FeatherPad reads UTF-8 and
 // this program does too, so neither converts more than the other. The program
 // also opens the same characters in Windows-1251, its own code page, where
@@ -89,6 +90,7 @@ struct Side {
 
 struct Run {
     double open = -1;
+    double unanswered = -1;   // the longest the window left a ping waiting during the open
     long peakKb = -1;
     double toEnd = -1;
     std::vector<double> keys;
@@ -125,6 +127,7 @@ Run RunOnce(const Side &side, const QString &file, bool typing, const QString &s
         return r;
     }
     r.peakKb = program.PeakKb();
+    r.unanswered = program.LongestUnanswered();
     r.size = program.WindowSize();
     if (typing && program.Focus()) {
         // From the press until the jump is done and painted.
@@ -194,8 +197,9 @@ int main(int argc, char **argv)
         for (int i = 0; i < 2; ++i) {
             const Side &side = i == 0 ? ours : theirs;
             Run r = RunOnce(side, utf8Path, true, dir.path(), ++number);
-            std::printf("  %-10s run %d: open %.3f s, peak %ld MB, window %s, Ctrl+End %.3f s, keys %s%s%s\n", side.name,
-                        round, r.open, r.peakKb / 1024, qPrintable(r.size), r.toEnd,
+            std::printf("  %-10s run %d: open %.3f s, unanswered at most %.0f ms, peak %ld MB, window %s, Ctrl+End %.3f s, "
+                        "keys %s%s%s\n",
+                        side.name, round, r.open, r.unanswered * 1000, r.peakKb / 1024, qPrintable(r.size), r.toEnd,
                         ShownMs(SpreadOf(r.keys)).c_str(), round == 0 ? " (warm-up)" : "",
                         r.failure.isEmpty() ? "" : qPrintable(QStringLiteral("; FAILED: ") + r.failure));
             if (round > 0)
@@ -216,20 +220,22 @@ int main(int argc, char **argv)
 
     // Every run has to have worked for a figure to stand.
     struct Figures {
-        Spread open, peak, toEnd, keys;
+        Spread open, unanswered, peak, toEnd, keys;
         bool opened = true, typed = true;
     } f[2];
     for (int i = 0; i < 2; ++i) {
-        std::vector<double> open, peak, toEnd, keys;
+        std::vector<double> open, unanswered, peak, toEnd, keys;
         for (const Run &r : runs[i]) {
             f[i].opened = f[i].opened && r.open >= 0 && r.peakKb > 0;
             f[i].typed = f[i].typed && r.toEnd >= 0 && !r.keys.empty();
             open.push_back(r.open);
+            unanswered.push_back(r.unanswered);
             peak.push_back(double(r.peakKb) * 1024);
             toEnd.push_back(r.toEnd);
             keys.insert(keys.end(), r.keys.begin(), r.keys.end());
         }
         f[i].open = SpreadOf(open);
+        f[i].unanswered = SpreadOf(unanswered);
         f[i].peak = SpreadOf(peak);
         f[i].toEnd = SpreadOf(toEnd);
         f[i].keys = SpreadOf(keys);
@@ -240,6 +246,10 @@ int main(int argc, char **argv)
         const double ratio = f[0].open.median / f[1].open.median;
         summary.Add(openFigure, ShownS(f[0].open), "FeatherPad " + ShownS(f[1].open), Times(ratio),
                     "<= 0.5x FeatherPad", Meets(ratio <= 0.5));
+        // Pinged every 10 ms from the moment its window is mapped until it is idle.
+        summary.Add("longest the window leaves a ping unanswered, 50 MB open", ShownMs(f[0].unanswered, 0),
+                    "FeatherPad " + ShownMs(f[1].unanswered, 0), Times(f[0].unanswered.median / f[1].unanswered.median),
+                    "< 100 ms", Meets(f[0].unanswered.max < 0.1));
         const Spread oursX = Scaled(f[0].peak, 1 / size), padX = Scaled(f[1].peak, 1 / size);
         summary.Add("peak memory / file size, 50 MB UTF-8", Shown(oursX, 1, "x", 1), "FeatherPad " + Shown(padX, 1, "x", 1),
                     Times(f[0].peak.median / f[1].peak.median), "<= 6x the file", Meets(oursX.median <= 6));

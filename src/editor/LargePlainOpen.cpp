@@ -6,12 +6,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QMetaObject>
+#include <QTimer>
 
 namespace {
 
 // The longest the editor takes pieces before the window's events come again.
 constexpr qint64 SliceMilliseconds = 30;
+// How often it looks for the next piece while the loader is behind.
+constexpr int WaitMilliseconds = 5;
 // The most lines put in at once: a piece of short lines (a word list) holds
 // a hundred thousand of them, too long to keep the window's events waiting.
 constexpr int LinesAtOnce = 4096;
@@ -34,17 +36,19 @@ LargePlainOpenResult OpenLargePlainFile(EditorControl &editor, UiHost &host, con
                                         const std::array<Encoding, 4> &displays)
 {
     QEventLoop loop;
-    QObject waker;   // queued calls to it go when it goes
+    // The slices run from a timer, not from posted events: Qt lets the
+    // window's X events wait behind a chain of posted events (its pings went
+    // unanswered for up to 0.8 s in a 50 MB open), a zero timer runs after them.
+    QTimer next;
+    next.setSingleShot(true);
     bool begun = false, cancelled = false, finished = false;
     qint64 shown = 0;
     PlainFileLoader::Piece piece;   // the one going in
     qsizetype put = 0;              // how much of it is in
     bool holding = false;
-    std::function<void()> pump;
-    auto wake = [&waker, &pump] { QMetaObject::invokeMethod(&waker, [&pump] { pump(); }, Qt::QueuedConnection); };
-    PlainFileLoader loader(path, editor.TextLimit(), displays, wake);
+    PlainFileLoader loader(path, editor.TextLimit(), displays);
 
-    pump = [&] {
+    QObject::connect(&next, &QTimer::timeout, &loop, [&] {
         if (cancelled || finished)
             return;
         if (!begun) {
@@ -54,8 +58,10 @@ LargePlainOpenResult OpenLargePlainFile(EditorControl &editor, UiHost &host, con
                 loop.quit();
                 return;
             }
-            if (state == PlainFileLoader::State::Reading)
+            if (state == PlainFileLoader::State::Reading) {
+                next.start(WaitMilliseconds);
                 return;
+            }
             editor.BeginPlainLoad();
             begun = true;
         }
@@ -68,8 +74,10 @@ LargePlainOpenResult OpenLargePlainFile(EditorControl &editor, UiHost &host, con
                 const PlainFileLoader::State state = loader.CurrentState();
                 const bool ended = state == PlainFileLoader::State::Done || state == PlainFileLoader::State::Failed;
                 if (!loader.TakePiece(piece)) {
-                    if (!ended)
-                        break;   // the loader wakes this again with its next piece
+                    if (!ended) {
+                        next.start(WaitMilliseconds);   // the loader is behind
+                        break;
+                    }
                     finished = true;
                     if (state == PlainFileLoader::State::Done)
                         host.SetProgress(100);
@@ -88,20 +96,20 @@ LargePlainOpenResult OpenLargePlainFile(EditorControl &editor, UiHost &host, con
                 piece = {};
             }
             if (slice.elapsed() >= SliceMilliseconds) {
-                wake();
+                next.start(0);
                 break;
             }
         }
         if (loader.Size() > 0)
             host.SetProgress(int(qMin<qint64>(99, shown * 100 / loader.Size())));
-    };
+    });
 
     host.BeginProgress(QStringLiteral("Открытие ") + QFileInfo(path).fileName(), [&] {
         cancelled = true;
         loader.Cancel();
         loop.quit();
     });
-    wake();
+    next.start(0);
     loop.exec();
     host.EndProgress();
 

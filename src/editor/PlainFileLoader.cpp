@@ -51,9 +51,8 @@ qsizetype PieceEnd(QByteArrayView rest, qsizetype searchedTo, bool atEnd, Encodi
 
 } // namespace
 
-PlainFileLoader::PlainFileLoader(QString path, qint64 limit, std::array<Encoding, 4> displays,
-                                 std::function<void()> wake)
-    : path_(std::move(path)), limit_(limit), displays_(displays), wake_(std::move(wake))
+PlainFileLoader::PlainFileLoader(QString path, qint64 limit, std::array<Encoding, 4> displays)
+    : path_(std::move(path)), limit_(limit), displays_(displays)
 {
     thread_ = std::thread([this] { Run(); });
 }
@@ -90,11 +89,8 @@ bool PlainFileLoader::TakePiece(Piece &piece)
 
 void PlainFileLoader::Publish(State state)
 {
-    {
-        std::lock_guard lock(mutex_);
-        state_ = state;
-    }
-    wake_();
+    std::lock_guard lock(mutex_);
+    state_ = state;
 }
 
 bool PlainFileLoader::Push(Piece piece)
@@ -106,7 +102,6 @@ bool PlainFileLoader::Push(Piece piece)
             return false;
         pieces_.push_back(std::move(piece));
     }
-    wake_();
     return true;
 }
 

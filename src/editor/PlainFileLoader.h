@@ -26,10 +26,9 @@ public:
     };
     enum class State { Reading, Decoding, Done, Failed };
 
-    // displays: the table each of the four encodings is shown through.
-    // wake is called on the loader's thread whenever there is something new
-    // to take (a piece, the end, a failure).
-    PlainFileLoader(QString path, qint64 limit, std::array<Encoding, 4> displays, std::function<void()> wake);
+    // displays: the table each of the four encodings is shown through. The
+    // taker looks for pieces and the state when it is ready for them.
+    PlainFileLoader(QString path, qint64 limit, std::array<Encoding, 4> displays);
     ~PlainFileLoader();   // gives up and waits for the thread
 
     void Cancel();
@@ -56,7 +55,6 @@ private:
     const QString path_;
     const qint64 limit_;
     const std::array<Encoding, 4> displays_;
-    const std::function<void()> wake_;
 
     std::atomic<bool> cancelled_{false};
     mutable std::mutex mutex_;
