@@ -20,7 +20,8 @@ void Enable(ToolBar *bar, Command command, bool enabled)
 void IdleUpdate(MainWindow &window)
 {
     ToolBar *bar = window.ToolBarWindow();
-    if (!bar)
+    // A document being opened is not yet the one the buttons are for.
+    if (!bar || window.IsBusy())
         return;
     const EditorControl *editor = window.Editor();
     Enable(bar, Command::Paste, ClipboardHasText());
