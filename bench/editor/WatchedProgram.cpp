@@ -1,4 +1,5 @@
 #include "WatchedProgram.h"
+#include "support/WindowPing.h"
 
 #include <QFile>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <thread>
 
@@ -25,21 +27,14 @@ constexpr int CaretWidth = 24;
 
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-xcb_atom_t Atom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(r);
-    return a;
-}
-
 } // namespace
 
 struct WatchedProgram::X {
     xcb_connection_t *c = nullptr;
     xcb_window_t root = 0;
     std::uint8_t damageEvent = 0;
-    xcb_atom_t protocols = 0, ping = 0, netName = 0, netPid = 0, utf8 = 0;
+    xcb_atom_t netName = 0, netPid = 0, utf8 = 0;
+    std::optional<WindowPing> pings;
     Clock::time_point t0;
     std::uint32_t pid = 0;
 
@@ -155,17 +150,14 @@ struct WatchedProgram::X {
                 ReadTitle(n->window);
             break;
         }
-        case XCB_CLIENT_MESSAGE: {
+        case XCB_CLIENT_MESSAGE:
             // A ping comes back to the root window.
-            const auto *m = reinterpret_cast<xcb_client_message_event_t *>(e);
-            if (m->window == root && m->type == protocols && m->data.data32[0] == ping
-                && m->data.data32[2] == pinged && m->data.data32[1] == pingSerial) {
+            if (pings && pings->IsAnswer(e, root, pinged, pingSerial)) {
                 pingAnswered = pingSerial;
                 pingAnsweredAt = Now();
                 longestWait = std::max(longestWait, pingAnsweredAt - pingSent);
             }
             break;
-        }
         default:
             break;
         }
@@ -194,16 +186,7 @@ struct WatchedProgram::X {
 
     void SendPing(xcb_window_t to)
     {
-        xcb_client_message_event_t m{};
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = to;
-        m.type = protocols;
-        m.data.data32[0] = ping;
-        m.data.data32[1] = ++pingSerial;
-        m.data.data32[2] = to;
-        xcb_send_event(c, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&m));
-        xcb_flush(c);
+        pings->Send(c, to, ++pingSerial);
         pinged = to;
         pingSent = Now();
     }
@@ -273,11 +256,10 @@ WatchedProgram::WatchedProgram() : x_(std::make_unique<X>())
     for (int i = 0; i < screen; ++i)
         xcb_screen_next(&it);
     x_->root = it.data->root;
-    x_->protocols = Atom(c, "WM_PROTOCOLS");
-    x_->ping = Atom(c, "_NET_WM_PING");
-    x_->netName = Atom(c, "_NET_WM_NAME");
-    x_->netPid = Atom(c, "_NET_WM_PID");
-    x_->utf8 = Atom(c, "UTF8_STRING");
+    x_->pings.emplace(c);
+    x_->netName = InternAtom(c, "_NET_WM_NAME");
+    x_->netPid = InternAtom(c, "_NET_WM_PID");
+    x_->utf8 = InternAtom(c, "UTF8_STRING");
     // New top-level windows, and the answers to pings (sent to the root).
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, x_->root, XCB_CW_EVENT_MASK, &mask);

@@ -80,12 +80,12 @@ FileReadResult ReadFileBytes(QFile &file, qint64 count, qint64 limit, QByteArray
 }
 
 FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error,
-                             FileStamp *stamp, const std::atomic<bool> *cancelled)
+                             FileStamp *stamp)
 {
     QFile file;
     const FileReadResult opened = OpenDocumentFile(path, limit, file, error, stamp);
     if (opened != FileReadResult::Ok)
         return opened;
     bytes.reserve(file.size());
-    return ReadFileBytes(file, std::numeric_limits<qint64>::max(), limit, bytes, error, cancelled);
+    return ReadFileBytes(file, std::numeric_limits<qint64>::max(), limit, bytes, error);
 }

@@ -30,7 +30,6 @@ FileReadResult OpenDocumentFile(const QString &path, qint64 limit, QFile &file, 
 FileReadResult ReadFileBytes(QFile &file, qint64 count, qint64 limit, QByteArray &bytes, QString &error,
                              const std::atomic<bool> *cancelled = nullptr);
 
-// stamp, when given, receives the state of the file as it was opened;
-// cancelled, when given, is looked at between blocks (from another thread).
+// stamp, when given, receives the state of the file as it was opened.
 FileReadResult ReadWholeFile(const QString &path, qint64 limit, QByteArray &bytes, QString &error,
-                             FileStamp *stamp = nullptr, const std::atomic<bool> *cancelled = nullptr);
+                             FileStamp *stamp = nullptr);

@@ -95,13 +95,11 @@ void PlainFileLoader::Publish(State state)
 
 bool PlainFileLoader::Push(Piece piece)
 {
-    {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return cancelled_ || pieces_.size() < PiecesAhead; });
-        if (cancelled_)
-            return false;
-        pieces_.push_back(std::move(piece));
-    }
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [this] { return cancelled_ || pieces_.size() < PiecesAhead; });
+    if (cancelled_)
+        return false;
+    pieces_.push_back(std::move(piece));
     return true;
 }
 

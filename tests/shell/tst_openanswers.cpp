@@ -6,6 +6,7 @@
 #include "editor/EditorControl.h"
 #include "support/TestHome.h"
 #include "support/TestWindow.h"
+#include "support/WindowPing.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,22 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
-#include <cstring>
-
-namespace {
-
-xcb_atom_t Atom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(r);
-    return a;
-}
-
-} // namespace
 
 class TestOpenAnswers : public QObject {
     Q_OBJECT
@@ -66,7 +52,7 @@ private slots:
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-        const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS"), ping = Atom(c, "_NET_WM_PING");
+        const WindowPing pings(c);
         const auto target = xcb_window_t(window.winId());
         std::uint32_t serial = 0;
         bool waiting = false;
@@ -78,9 +64,7 @@ private slots:
             if (!window.IsBusy())
                 return;
             while (xcb_generic_event_t *e = xcb_poll_for_event(c)) {
-                const auto *m = reinterpret_cast<xcb_client_message_event_t *>(e);
-                if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE && m->data.data32[0] == ping
-                    && m->data.data32[1] == serial && waiting) {
+                if (waiting && pings.IsAnswer(e, root, target, serial)) {
                     waiting = false;
                     ++answered;
                     longest = qMax(longest, sent.elapsed());
@@ -91,16 +75,7 @@ private slots:
                 longest = qMax(longest, sent.elapsed());
                 return;
             }
-            xcb_client_message_event_t m{};
-            m.response_type = XCB_CLIENT_MESSAGE;
-            m.format = 32;
-            m.window = target;
-            m.type = protocols;
-            m.data.data32[0] = ping;
-            m.data.data32[1] = ++serial;
-            m.data.data32[2] = target;
-            xcb_send_event(c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&m));
-            xcb_flush(c);
+            pings.Send(c, target, ++serial);
             sent.start();
             waiting = true;
         });
