@@ -41,6 +41,20 @@ std::optional<QVariant> ReadValue(const QString &name)
     return s.value(name);
 }
 
+// Whether the file already holds the value in the form it would be written
+// in: a number and a text as their text (read back from disk both are text;
+// a value this process wrote keeps its kind), a block as a block.
+bool Holds(const QSettings &s, const QString &name, const QVariant &value)
+{
+    if (!s.contains(name))
+        return false;
+    const QVariant stored = s.value(name);
+    const bool block = stored.typeId() == QMetaType::QByteArray;
+    if (value.typeId() == QMetaType::QByteArray)
+        return block && stored.toByteArray() == value.toByteArray();
+    return !block && stored.typeId() != QMetaType::QStringList && stored.toString() == value.toString();
+}
+
 void WriteValue(const QString &name, const QVariant &value)
 {
     const QString path = SettingsFilePath();
@@ -48,6 +62,10 @@ void WriteValue(const QString &name, const QVariant &value)
         return;
     QDir().mkpath(SettingsDirectory());
     QSettings s(path, QSettings::IniFormat);
+    // Every start puts the sliders' positions and the recent files back as
+    // they were; rewriting an unchanged value would cost a flush to disk each.
+    if (s.status() == QSettings::NoError && Holds(s, name, value))
+        return;
     s.setValue(name, value);
     s.sync();
 }

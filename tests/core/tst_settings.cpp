@@ -179,6 +179,34 @@ private slots:
         QCOMPARE(check.value("Bitrate").toUInt(), 5u);
         QCOMPARE(check.value("Priority").toUInt(), 2u);
     }
+
+    // An unchanged value is not written again: the file is replaced on every
+    // write, so its inode shows whether it was.
+    void anUnchangedValueIsNotWrittenAgain()
+    {
+        const auto inode = [] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(SettingsFilePath()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        WriteSettingDword("Delta", 3);
+        WriteSettingString("TTSVoice", QStringLiteral("ru, мужской"));
+        WriteSettingBlock("Tools", QByteArray("\x01\x00\x02", 3));
+        const ino_t written = inode();
+        QVERIFY(written != 0);
+        WriteSettingDword("Delta", 3);
+        WriteSettingString("TTSVoice", QStringLiteral("ru, мужской"));
+        WriteSettingBlock("Tools", QByteArray("\x01\x00\x02", 3));
+        QCOMPARE(inode(), written);
+        // A change of the value, or of its kind, is written.
+        WriteSettingString("Delta", QStringLiteral("3"));
+        QCOMPARE(inode(), written);
+        WriteSettingBlock("Delta", QByteArray("3"));
+        QVERIFY(inode() != written);
+        QCOMPARE(ReadSettingBlock("Delta"), std::optional<QByteArray>(QByteArray("3")));
+        WriteSettingDword("Delta", 4);
+        QCOMPARE(ReadSettingDword("Delta", 0), 4u);
+        QCOMPARE(ReadSettingString("TTSVoice", 100), QStringLiteral("ru, мужской"));
+    }
 };
 
 QTEST_MAIN(TestSettings)
