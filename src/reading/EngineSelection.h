@@ -52,6 +52,8 @@ public:
     void KeepChosenVoice();
     // Whether start-up still waits for a stored voice of the speech service.
     bool AwaitingStoredVoice() const { return storedVoice_.Awaiting(); }
+    // Whether an action waits for it (the actions after it must wait behind it).
+    bool HoldingForStoredVoice() const { return storedVoice_.Holding(); }
     // Runs `action` once the start-up's choice of voice is settled (at once
     // when nothing is awaited): for what must speak with the stored voice.
     void WhenStoredVoiceSettled(std::function<void()> action) { storedVoice_.WhenSettled(std::move(action)); }

@@ -45,6 +45,8 @@ public:
     bool Listed(const std::vector<TTSMODEINFO> &listed);
 
     bool Awaiting() const { return settling_; }
+    // Whether something waits in WhenSettled: what comes after it waits too.
+    bool Holding() const { return settling_ && !whenSettled_.empty(); }
     // Runs `action` once the start-up's choice of voice is settled: at once
     // when no wait is on, else when the wait ends (the stored voice in use, the
     // default with its message, or the user's own choice). For what should

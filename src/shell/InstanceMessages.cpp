@@ -1,12 +1,12 @@
 #include "shell/InstanceMessages.h"
-#include "shell/CommandLineActions.h"
 #include "shell/CommandLineMessage.h"
+#include "shell/ProcessCommandLine.h"
 
 QByteArray HandleInstanceMessage(MainWindow &window, const QByteArray &message)
 {
     const auto action = DecodeCommandLineMessage(message);
     if (!action)
         return "error";
-    PerformCommandLineAction(window, *action);
+    ProcessHandedOverAction(*action, window);
     return "ok";
 }

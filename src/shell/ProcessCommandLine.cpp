@@ -53,6 +53,15 @@ void ProcessCommandLineInWindow(const std::vector<CommandLineAction> &actions, M
         later();
 }
 
+void ProcessHandedOverAction(const CommandLineAction &action, MainWindow &window)
+{
+    EngineSelection *engines = window.Engines();
+    if (engines && (Speaks(action) || engines->HoldingForStoredVoice()))
+        engines->WhenStoredVoiceSettled([action, &window] { PerformCommandLineAction(window, action); });
+    else
+        PerformCommandLineAction(window, action);
+}
+
 CommandLineTarget RunningInstanceTarget(InstanceClient &instance)
 {
     return [&instance](const CommandLineAction &a) {

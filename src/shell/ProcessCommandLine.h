@@ -21,6 +21,11 @@ bool ProcessCommandLine(const std::vector<CommandLineAction> &actions, const Com
 // voice. The actions before it run at once.
 void ProcessCommandLineInWindow(const std::vector<CommandLineAction> &actions, MainWindow &window);
 
+// One action handed over by a later start, in this instance: a reading waits
+// for the start-up's choice of voice as in the second pass, and whatever comes
+// after a waiting action waits behind it, so that the order holds.
+void ProcessHandedOverAction(const CommandLineAction &action, MainWindow &window);
+
 // Targets: the running instance (each action one message, waiting for its
 // answer), this instance, or nowhere (the first pass without a running instance).
 CommandLineTarget RunningInstanceTarget(InstanceClient &instance);

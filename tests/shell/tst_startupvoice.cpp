@@ -82,13 +82,16 @@ private slots:
     {
         QTest::addColumn<QString>("stored");   // empty: chosen in the window first
         QTest::addColumn<bool>("serviceReads");
-        QTest::newRow("chosen voice") << QString() << true;
-        QTest::newRow("voice gone") << QStringLiteral("speechd:flite/gone") << false;
+        QTest::addColumn<bool>("handedOver");   // "-read" from a second start, while the voice is awaited
+        QTest::newRow("chosen voice") << QString() << true << false;
+        QTest::newRow("voice gone") << QStringLiteral("speechd:flite/gone") << false << false;
+        QTest::newRow("chosen voice, handed over") << QString() << true << true;
     }
     void theStoredVoiceReadsFromTheStart()
     {
         QFETCH(QString, stored);
         QFETCH(bool, serviceReads);
+        QFETCH(bool, handedOver);
         ResetTestHome();
         // A service of its own for each case: the streams of the last one's
         // voices go with it.
@@ -128,8 +131,27 @@ private slots:
         program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.setWorkingDirectory(dir.path());
-        program.start(ProgramBinary(), {QStringLiteral("book.txt"), QStringLiteral("-read")});
+        const QStringList readTheBook{QStringLiteral("book.txt"), QStringLiteral("-read")};
+        // The service's voices come only when the test lets them.
+        if (handedOver)
+            service_.Pause(true);
+        program.start(ProgramBinary(), handedOver ? QStringList() : readTheBook);
         QVERIFY(program.waitForStarted(5000));
+        if (handedOver) {
+            // The second start hands its command line over while the first
+            // still awaits the stored voice; a reading begun now would be
+            // the default voice's.
+            QVERIFY(WaitForInstance());
+            QProcess second;
+            second.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+            second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            second.setWorkingDirectory(dir.path());
+            second.start(ProgramBinary(), readTheBook);
+            const bool handed = second.waitForFinished(15000) && second.exitCode() == 0;
+            QTest::qWait(1000);
+            service_.Pause(false);
+            QVERIFY(handed);
+        }
 
         // Whose streams play, from the start until the reader has been heard
         // for a while.

@@ -72,6 +72,13 @@ public:
                && daemon_.state() == QProcess::Running;
     }
 
+    // Holds the daemon still (every request waits for its answer) or lets it go on.
+    void Pause(bool paused)
+    {
+        if (daemon_.state() == QProcess::Running)
+            ::kill(pid_t(daemon_.processId()), paused ? SIGSTOP : SIGCONT);
+    }
+
     void Stop()
     {
         if (daemon_.state() == QProcess::NotRunning)
