@@ -313,6 +313,10 @@ void EditorControl::BeginPlainLoad()
     // out again line by line.
     plain_->setDocument(doc);
     plain_->setReadOnly(true);
+    // Otherwise each piece's growth lays the last screenful of lines out to
+    // find how far the view may scroll (some 40 lines each time, 65 ms in
+    // a 50 MB open); meanwhile the scroll bar counts every line.
+    plain_->setCenterOnScroll(true);
     load_ = std::move(load);
 }
 
@@ -347,6 +351,7 @@ void EditorControl::EndPlainLoad(bool keep, Encoding display, bool byteOrderMark
         delete built;
     }
     plain_->setReadOnly(load->readOnly);
+    plain_->setCenterOnScroll(false);
 }
 
 QByteArrayView EditorControl::TakeByteOrderMark(QByteArrayView bytes)

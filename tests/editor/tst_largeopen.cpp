@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -62,33 +63,41 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("encoding");
-        QTest::newRow("1251, CR LF") << Lines(3 << 20, "\r\n") << int(Win1251);
+        QTest::addColumn<bool>("shown");   // a view laid out (slow for lines of megabytes)
+        QTest::newRow("1251, CR LF") << Lines(3 << 20, "\r\n") << int(Win1251) << true;
         QTest::newRow("1251, lone CR, no line end for megabytes")
-            << Lines(6 << 20, "\r") << int(Win1251);
-        QTest::newRow("one line of 6 MB") << QByteArray(6 << 20, char(0xE0)) << int(Win1251);
+            << Lines(6 << 20, "\r") << int(Win1251) << false;
+        QTest::newRow("one line of 6 MB") << QByteArray(6 << 20, char(0xE0)) << int(Win1251) << false;
         QByteArray utf8 = "\xEF\xBB\xBF" + QString::fromUtf8("Привет, мир — ёж\n").repeated(200000).toUtf8();
         utf8.insert(utf8.size() / 2, "\xFF\xC3");   // bytes of no sequence stay bytes
-        QTest::newRow("UTF-8 with mark and stray bytes") << utf8 << int(Utf8);
+        QTest::newRow("UTF-8 with mark and stray bytes") << utf8 << int(Utf8) << true;
         QByteArray mixed = Lines(2 << 20, "\n");
         mixed += Lines(2 << 20, "\r\n");
         mixed += "last line without an end";
-        QTest::newRow("LF, then CR LF, last line open") << mixed << int(Win1251);
+        QTest::newRow("LF, then CR LF, last line open") << mixed << int(Win1251) << true;
         // Longer than a piece looks for its end: cut inside, its LF kept.
         QByteArray longLine = QByteArray(6 << 20, char(0xEE)) + "\n";
         longLine += Lines(1 << 20, "\r\n");
-        QTest::newRow("a 6 MB line ending in LF among CR LF lines") << longLine << int(Win1251);
+        QTest::newRow("a 6 MB line ending in LF among CR LF lines") << longLine << int(Win1251) << false;
         // A piece of short lines goes in a few thousand lines at a time.
-        QTest::newRow("short lines") << QByteArray("ab\r\n").repeated(100000) << int(Win1251);
+        QTest::newRow("short lines") << QByteArray("ab\r\n").repeated(100000) << int(Win1251) << true;
     }
     void piecesGiveWhatAWholeOpenGives()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, encoding);
+        QFETCH(bool, shown);
         QVERIFY(Write(Path("big.txt"), bytes));
+        // Shown, the view scrolls only until its last line is at the bottom.
+        f.Editor().resize(400, 300);
+        f.Editor().setVisible(shown);
+        QScrollBar *scroll = f.Editor().View()->verticalScrollBar();
 
         f.files->SetPiecesFrom(qint64(1) << 40);
         QVERIFY(f.files->LoadDocument(Path("big.txt"), PlainText));
         const QString whole = f.Shown();
+        QCoreApplication::processEvents();
+        const int wholeScroll = scroll->maximum();
         QVERIFY(f.host.progressShown.isEmpty());
 
         f.files->SetPiecesFrom(0);
@@ -101,6 +110,8 @@ private slots:
         QVERIFY(std::is_sorted(f.host.progress.begin(), f.host.progress.end()));
         QCOMPARE(int(f.document.CurrentEncoding()), encoding);
         QVERIFY(f.Shown() == whole);
+        QCoreApplication::processEvents();
+        QCOMPARE(scroll->maximum(), wholeScroll);
         QVERIFY(!f.Editor().IsModified());
         QVERIFY(!f.Editor().IsReadOnly());
         QVERIFY(!f.Editor().Document()->isUndoAvailable());
