@@ -329,6 +329,9 @@ void EditorControl::EndPlainLoad(bool keep, Encoding display, bool byteOrderMark
 {
     const std::unique_ptr<PlainLoad> load = std::move(load_);
     QTextDocument *built = plain_->document();
+    // The scroll range as it is for a whole document, before any scroll
+    // position is given back.
+    plain_->setCenterOnScroll(false);
     if (keep) {
         display_ = display;
         byteOrderMark_ = byteOrderMark;
@@ -351,7 +354,6 @@ void EditorControl::EndPlainLoad(bool keep, Encoding display, bool byteOrderMark
         delete built;
     }
     plain_->setReadOnly(load->readOnly);
-    plain_->setCenterOnScroll(false);
 }
 
 QByteArrayView EditorControl::TakeByteOrderMark(QByteArrayView bytes)

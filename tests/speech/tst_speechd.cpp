@@ -388,10 +388,18 @@ private slots:
             std::nth_element(found.begin(), found.begin() + found.size() / 2, found.end());
             return found[found.size() / 2];
         };
-        const double low = fundamental(say(0, 255, &took)), middle = fundamental(say(0, 128, &took)),
-                     high = fundamental(say(0, 0, &took));
-        QVERIFY2(low > 0 && middle > low * 1.2 && high > middle * 1.2,
-                 qPrintable(QStringLiteral("%1 %2 %3").arg(low).arg(middle).arg(high)));
+        // Heard again once when the order does not hold: under a loaded
+        // machine the capture can skip, and the estimate then lands on a
+        // harmonic (seen once in a dozen parallel runs: 205, 101, 182 Hz).
+        QStringList heard;
+        bool ordered = false;
+        for (int attempt = 0; attempt < 2 && !ordered; ++attempt) {
+            const double low = fundamental(say(0, 255, &took)), middle = fundamental(say(0, 128, &took)),
+                         high = fundamental(say(0, 0, &took));
+            ordered = low > 0 && middle > low * 1.2 && high > middle * 1.2;
+            heard << QStringLiteral("%1 %2 %3").arg(low).arg(middle).arg(high);
+        }
+        QVERIFY2(ordered, qPrintable(heard.join(QStringLiteral("; "))));
         w.Speech().Engine->UnRegister(key);
         for (const char *name : {"SpeedPosition", "PitchPosition"})
             WriteSettingDword(QLatin1String(name), 128);
