@@ -197,7 +197,8 @@ private slots:
         WriteSettingString("TTSVoice", QStringLiteral("ru, мужской"));
         WriteSettingBlock("Tools", QByteArray("\x01\x00\x02", 3));
         QCOMPARE(inode(), written);
-        // A change of the value, or of its kind, is written.
+        // A number and its text are the same on disk; a block, or another
+        // number, is written.
         WriteSettingString("Delta", QStringLiteral("3"));
         QCOMPARE(inode(), written);
         WriteSettingBlock("Delta", QByteArray("3"));

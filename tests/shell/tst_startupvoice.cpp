@@ -141,14 +141,17 @@ private slots:
             // The second start hands its command line over while the first
             // still awaits the stored voice; a reading begun now would be
             // the default voice's.
-            QVERIFY(WaitForInstance());
+            // (The service goes on before anything can fail.)
+            bool handed = WaitForInstance();
             QProcess second;
-            second.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-            second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            second.setWorkingDirectory(dir.path());
-            second.start(ProgramBinary(), readTheBook);
-            const bool handed = second.waitForFinished(15000) && second.exitCode() == 0;
-            QTest::qWait(1000);
+            if (handed) {
+                second.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+                second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                second.setWorkingDirectory(dir.path());
+                second.start(ProgramBinary(), readTheBook);
+                handed = second.waitForFinished(15000) && second.exitCode() == 0;
+                QTest::qWait(1000);
+            }
             service_.Pause(false);
             QVERIFY(handed);
         }
