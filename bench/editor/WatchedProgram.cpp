@@ -376,6 +376,16 @@ bool WatchedProgram::Focus()
     return WaitIdle(30) >= 0;
 }
 
+bool WatchedProgram::Resize(int width, int height)
+{
+    if (!x_->watched)
+        return false;
+    const std::uint32_t size[] = {std::uint32_t(width), std::uint32_t(height)};
+    xcb_configure_window(x_->c, x_->watched, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(x_->c);
+    return WaitIdle(30) >= 0;
+}
+
 double WatchedProgram::KeyToScreen(std::uint32_t keysym, bool control, double timeoutSeconds)
 {
     X &x = *x_;

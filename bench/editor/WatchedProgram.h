@@ -41,6 +41,9 @@ public:
 
     // Gives the window the keyboard focus and waits until it is idle again.
     bool Focus();
+    // Sizes the window (there is no window manager to ask) and waits until
+    // it is idle again.
+    bool Resize(int width, int height);
 
     // Presses a key (an X keysym), with Control held when asked, and returns
     // the seconds from the press to the first paint wider than a caret, or a

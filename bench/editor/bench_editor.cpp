@@ -4,7 +4,7 @@
 // the process until its window names the file and its event loop is idle; the
 // longest its window leaves a ping unanswered meanwhile; the peak memory then;
 // Ctrl+End; and from each key press to the first paint of
-// the typed text. Both open the same bytes, UTF-8: FeatherPad reads UTF-8 and
+// the typed text, in a window of the same size for both. Both open the same bytes, UTF-8: FeatherPad reads UTF-8 and
 // this program does too, so neither converts more than the other. The program
 // also opens the same characters in Windows-1251, its own code page, where
 // the file is half the size and its memory against the file the stricter figure.
@@ -29,6 +29,8 @@ namespace {
 
 constexpr qint64 FileSize = qint64(50) << 20;
 constexpr int KeysPerRun = 10;
+// The window both programs type in (each opens the file at its own size).
+constexpr int TypingWidth = 800, TypingHeight = 600;
 constexpr std::uint32_t KeyX = 0x78, KeyEnd = 0xFF57;
 
 // Russian prose as plain-text books are kept: the words of the sample text in
@@ -94,7 +96,7 @@ struct Run {
     long peakKb = -1;
     double toEnd = -1;
     std::vector<double> keys;
-    QString size;
+    QString size, typedIn;   // the window as it opened, and as typed in
     QString failure;
 };
 
@@ -129,7 +131,15 @@ Run RunOnce(const Side &side, const QString &file, bool typing, const QString &s
     r.peakKb = program.PeakKb();
     r.unanswered = program.LongestUnanswered();
     r.size = program.WindowSize();
-    if (typing && program.Focus()) {
+    // Each program opens at its own size; a typed key repaints its line
+    // across the window, so both type in windows of one size.
+    if (typing && program.Resize(TypingWidth, TypingHeight) && program.Focus()) {
+        r.typedIn = program.WindowSize();
+        if (r.typedIn != QStringLiteral("%1x%2").arg(TypingWidth).arg(TypingHeight)) {
+            r.failure = QStringLiteral("its window stayed %1").arg(r.typedIn);
+            program.Stop();
+            return r;
+        }
         // From the press until the jump is done and painted.
         const double pressed = program.Now();
         if (program.KeyToScreen(KeyEnd, true) >= 0) {
@@ -187,8 +197,10 @@ int main(int argc, char **argv)
     for (const Side *s : {&ours, &theirs})
         QDir().mkpath(s->home);
     std::printf("editor: %lld characters of Russian text, %.1f MB in UTF-8, %.1f MB in Windows-1251; each program a "
-                "whole cold process on the same X server, %d runs each (alternating) after a warm-up\n",
-                (long long)text.size(), utf8.size() / 1048576.0, win1251.size() / 1048576.0, BenchRuns);
+                "whole cold process on the same X server, %d runs each (alternating) after a warm-up; both type in a "
+                "%dx%d window\n",
+                (long long)text.size(), utf8.size() / 1048576.0, win1251.size() / 1048576.0, BenchRuns, TypingWidth,
+                TypingHeight);
 
     // Alternating, so that a change of the machine's load falls on both.
     std::vector<Run> runs[2];
@@ -197,9 +209,10 @@ int main(int argc, char **argv)
         for (int i = 0; i < 2; ++i) {
             const Side &side = i == 0 ? ours : theirs;
             Run r = RunOnce(side, utf8Path, true, dir.path(), ++number);
-            std::printf("  %-10s run %d: open %.3f s, unanswered at most %.0f ms, peak %ld MB, window %s, Ctrl+End %.3f s, "
-                        "keys %s%s%s\n",
-                        side.name, round, r.open, r.unanswered * 1000, r.peakKb / 1024, qPrintable(r.size), r.toEnd,
+            std::printf("  %-10s run %d: open %.3f s, unanswered at most %.0f ms, peak %ld MB, window %s (typed in %s), "
+                        "Ctrl+End %.3f s, keys %s%s%s\n",
+                        side.name, round, r.open, r.unanswered * 1000, r.peakKb / 1024, qPrintable(r.size),
+                        qPrintable(r.typedIn), r.toEnd,
                         ShownMs(SpreadOf(r.keys)).c_str(), round == 0 ? " (warm-up)" : "",
                         r.failure.isEmpty() ? "" : qPrintable(QStringLiteral("; FAILED: ") + r.failure));
             if (round > 0)
