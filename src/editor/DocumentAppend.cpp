@@ -4,7 +4,7 @@
 #include <QTextDocument>
 #include <QtGui/private/qtextdocument_p.h>
 
-void AppendEditorLines(QTextDocument &document, QStringView text)
+qsizetype AppendEditorLines(QTextDocument &document, QStringView text, qsizetype maxBreaks)
 {
     QTextDocumentPrivate *d = QTextDocumentPrivate::get(&document);
     QTextCursor end(&document);
@@ -27,12 +27,17 @@ void AppendEditorLines(QTextDocument &document, QStringView text)
             d->insert(position, QString::fromRawData(text.data() + from, to - from), chars);
             position += int(to - from);
         }
-        if (brk < 0)
+        if (brk < 0) {
+            from = text.size();
             break;
+        }
         d->insertBlock(position, block, chars);
         ++position;
         from = brk + 1;
+        if (maxBreaks > 0 && --maxBreaks == 0)
+            break;
     }
     d->blockCursorAdjustment = false;
     d->endEditBlock();
+    return from;
 }

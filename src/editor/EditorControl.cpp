@@ -320,9 +320,9 @@ void EditorControl::BeginPlainLoad()
     load_ = std::move(load);
 }
 
-void EditorControl::AppendPlainLoad(QStringView piece)
+qsizetype EditorControl::AppendPlainLoad(QStringView text, qsizetype maxBreaks)
 {
-    AppendEditorLines(*plain_->document(), piece);
+    return AppendEditorLines(*plain_->document(), text, maxBreaks);
 }
 
 void EditorControl::EndPlainLoad(bool keep, Encoding display, bool byteOrderMark, LineEnds ends)

@@ -78,7 +78,8 @@ public:
     // makes it the document (no undo, not modified), ending it given up
     // brings back the one before as it was, caret, history and all.
     void BeginPlainLoad();
-    void AppendPlainLoad(QStringView piece);
+    // Puts in text up to its maxBreaks-th line break; returns how much went in.
+    qsizetype AppendPlainLoad(QStringView text, qsizetype maxBreaks);
     void EndPlainLoad(bool keep, Encoding display = Win1251, bool byteOrderMark = false, LineEnds ends = {});
     // Replaces the plain document by bytes, shown through display from then
     // on, as one step of the undo history; the document is modified. Only

@@ -16,19 +16,7 @@ constexpr qint64 SliceMilliseconds = 30;
 constexpr int WaitMilliseconds = 5;
 // The most lines put in at once: a piece of short lines (a word list) holds
 // a hundred thousand of them, too long to keep the window's events waiting.
-constexpr int LinesAtOnce = 4096;
-
-// Where the next LinesAtOnce lines of text from `from` end.
-qsizetype EndOfLines(const QString &text, qsizetype from)
-{
-    for (int n = 0; n < LinesAtOnce; ++n) {
-        const qsizetype brk = text.indexOf(u'\n', from);
-        if (brk < 0)
-            return text.size();
-        from = brk + 1;
-    }
-    return from;
-}
+constexpr qsizetype LinesAtOnce = 4096;
 
 } // namespace
 
@@ -87,9 +75,7 @@ LargePlainOpenResult OpenLargePlainFile(EditorControl &editor, UiHost &host, con
                 holding = true;
                 put = 0;
             }
-            const qsizetype to = EndOfLines(piece.text, put);
-            editor.AppendPlainLoad(QStringView(piece.text).sliced(put, to - put));
-            put = to;
+            put += editor.AppendPlainLoad(QStringView(piece.text).sliced(put), LinesAtOnce);
             if (put == piece.text.size()) {
                 holding = false;
                 shown += piece.bytes;

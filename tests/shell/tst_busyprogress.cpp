@@ -11,12 +11,12 @@
 #include "support/TestHome.h"
 #include "support/TestWindow.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
