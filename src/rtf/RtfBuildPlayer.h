@@ -16,4 +16,5 @@ public:
 private:
     RtfDocumentBuilder &builder_;
     std::vector<QTextCharFormat> formats_;
+    std::vector<int> indexes_; // the formats' numbers in the document
 };

@@ -22,29 +22,27 @@ RtfBuildStep &RtfBuildSteps::add(RtfBuildStep::Kind kind)
     return step;
 }
 
-int RtfBuildSteps::formatNumber(const QTextCharFormat &format)
+int RtfBuildSteps::formatNumber(const RtfCachedFormat &format)
 {
-    // Formats come from the reader's cache, so the same one is mostly the
-    // same shared object and compares at once.
-    if (lastNumbered_ < numbered_.size() && numbered_[lastNumbered_] == format)
+    if (lastNumbered_ < numbered_.size() && numbered_[lastNumbered_] == format.serial)
         return static_cast<int>(lastNumbered_);
     for (std::size_t i = 0; i < numbered_.size(); ++i) {
-        if (numbered_[i] == format) {
+        if (numbered_[i] == format.serial) {
             lastNumbered_ = i;
             return static_cast<int>(i);
         }
     }
     if (numbered_.size() < kRecentFormats) {
-        numbered_.push_back(format);
+        numbered_.push_back(format.serial);
         lastNumbered_ = numbered_.size() - 1;
     } else {
         lastNumbered_ = (lastNumbered_ + 1) % kRecentFormats;
-        numbered_[lastNumbered_] = format;
+        numbered_[lastNumbered_] = format.serial;
     }
     RtfBuildStep &step = add(RtfBuildStep::Format);
     step.format = static_cast<int>(lastNumbered_);
     step.offset = static_cast<qsizetype>(filling_.formats.size());
-    filling_.formats.push_back(format);
+    filling_.formats.push_back(format.format);
     return static_cast<int>(lastNumbered_);
 }
 
@@ -61,7 +59,7 @@ void RtfBuildSteps::handOver(bool last)
     ready_.notify_one();
 }
 
-void RtfBuildSteps::appendText(const QString &text, const QTextCharFormat &format)
+void RtfBuildSteps::appendText(const QString &text, const RtfCachedFormat &format)
 {
     if (text.isEmpty())
         return;
@@ -73,7 +71,7 @@ void RtfBuildSteps::appendText(const QString &text, const QTextCharFormat &forma
     filling_.text += text;
 }
 
-void RtfBuildSteps::endParagraph(const QTextBlockFormat &block, const QTextCharFormat &mark, bool pageBreakAfter)
+void RtfBuildSteps::endParagraph(const QTextBlockFormat &block, const RtfCachedFormat &mark, bool pageBreakAfter)
 {
     const int number = formatNumber(mark);
     RtfBuildStep &step = add(RtfBuildStep::Paragraph);

@@ -1,5 +1,6 @@
 #pragma once
 #include "rtf/RtfBuildBatch.h"
+#include "rtf/RtfFormatCache.h"
 
 #include <QString>
 #include <QTextBlockFormat>
@@ -18,8 +19,8 @@
 // each run's format.
 class RtfBuildSteps {
 public:
-    void appendText(const QString &text, const QTextCharFormat &format);
-    void endParagraph(const QTextBlockFormat &block, const QTextCharFormat &mark, bool pageBreakAfter = false);
+    void appendText(const QString &text, const RtfCachedFormat &format);
+    void endParagraph(const QTextBlockFormat &block, const RtfCachedFormat &mark, bool pageBreakAfter = false);
     void setInTable(bool inTable);
     bool inTable() const { return inTable_; }
     void endCell(const QTextBlockFormat &block);
@@ -35,13 +36,13 @@ public:
 
 private:
     RtfBuildStep &add(RtfBuildStep::Kind kind);
-    int formatNumber(const QTextCharFormat &format);
+    int formatNumber(const RtfCachedFormat &format);
     void handOver(bool last);
 
     RtfBuildBatch filling_;
     bool inTable_ = false;
     // The formats the numbers stand for now: a few slots, reused in turn.
-    std::vector<QTextCharFormat> numbered_;
+    std::vector<std::uint64_t> numbered_; // their serials
     std::size_t lastNumbered_ = 0;
 
     std::mutex mutex_;

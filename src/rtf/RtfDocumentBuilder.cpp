@@ -2,15 +2,28 @@
 
 #include <QTextDocument>
 #include <QTextTable>
+#include <QtGui/private/qtextdocument_p.h>
 
 namespace {
 
 constexpr int kMaxColumns = 64;
 
+// Characters a text cursor turns into paragraph or frame boundaries.
+bool HasBreaks(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == QChar::ParagraphSeparator || u == QTextBeginningOfFrame ||
+            u == QTextEndOfFrame)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &doc)
-    : cursor_(&doc), editBlock_(&doc)
+    : store_(QTextDocumentPrivate::get(&doc)), cursor_(&doc), editBlock_(&doc)
 {
     cursor_.movePosition(QTextCursor::End);
     // One edit block for the whole read: inside it the cursor skips laying
@@ -19,8 +32,24 @@ RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &doc)
     editBlock_.beginEditBlock();
 }
 
+QTextCursor &RtfDocumentBuilder::cursor()
+{
+    if (ahead_) {
+        cursor_.setPosition(cursor_.position() + ahead_);
+        ahead_ = 0;
+    }
+    return cursor_;
+}
+
+int RtfDocumentBuilder::charFormatIndex(const QTextCharFormat &format)
+{
+    return store_->formatCollection()->indexForFormat(format);
+}
+
 void RtfDocumentBuilder::openPendingBlock()
 {
+    if (table_ && (rowPending_ || cellPending_))
+        cursor(); // in place before it moves to another cell
     if (table_ && rowPending_) {
         rowPending_ = false;
         cellPending_ = false;
@@ -42,7 +71,7 @@ void RtfDocumentBuilder::openPendingBlock()
             cursor_ = table_->cellAt(row_, column_).firstCursorPosition();
         } else {
             // Cells beyond the widest table word processors make share the last column.
-            cursor_.insertBlock();
+            cursor().insertBlock();
         }
     }
     if (paragraphPending_) {
@@ -50,26 +79,37 @@ void RtfDocumentBuilder::openPendingBlock()
         QTextBlockFormat next = pendingBlock_;
         next.setPageBreakPolicy(pageBreakNext_ ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
         pageBreakNext_ = false;
-        cursor_.insertBlock(next, pendingMark_);
+        cursor().insertBlock(next, pendingMark_);
     }
 }
 
-void RtfDocumentBuilder::appendText(const QString &text, const QTextCharFormat &format)
+void RtfDocumentBuilder::appendText(const QString &text, int format)
 {
     if (text.isEmpty())
         return;
     openPendingBlock();
-    cursor_.insertText(text, format);
+    if (HasBreaks(text)) {
+        cursor().insertText(text, store_->formatCollection()->charFormat(format));
+        return;
+    }
+    // Straight into Qt's text store: a cursor would look the format up,
+    // read its block's format and move every cursor of the document for
+    // each run.
+    const int position = cursor_.position() + ahead_;
+    store_->blockCursorAdjustment = true;
+    store_->insert(position, text, format);
+    store_->blockCursorAdjustment = false;
+    ahead_ += static_cast<int>(text.size());
 }
 
 void RtfDocumentBuilder::setBlockFormat(const QTextBlockFormat &block)
 {
     QTextBlockFormat b = block;
-    const QTextBlockFormat current = cursor_.blockFormat();
+    const QTextBlockFormat current = cursor().blockFormat();
     if (current.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (b != current)
-        cursor_.setBlockFormat(b);
+        cursor().setBlockFormat(b);
 }
 
 void RtfDocumentBuilder::endParagraph(const QTextBlockFormat &block, const QTextCharFormat &mark, bool pageBreakAfter)
@@ -100,7 +140,7 @@ void RtfDocumentBuilder::beginTable()
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setCellPadding(2);
     format.setCellSpacing(0);
-    table_ = cursor_.insertTable(1, 1, format);
+    table_ = cursor().insertTable(1, 1, format);
     cursor_ = table_->cellAt(0, 0).firstCursorPosition();
     row_ = 0;
     column_ = 0;
@@ -151,12 +191,13 @@ void RtfDocumentBuilder::applyColumnWidths()
 
 void RtfDocumentBuilder::endTable()
 {
+    cursor();
     const int unused = table_->rows() - (row_ + 1);
     if (unused > 0)
         table_->removeRows(row_ + 1, unused);
     applyColumnWidths();
     cursor_ = table_->lastCursorPosition();
-    cursor_.movePosition(QTextCursor::NextBlock);
+    cursor().movePosition(QTextCursor::NextBlock);
     table_ = nullptr;
     paragraphPending_ = false;
     cellPending_ = false;

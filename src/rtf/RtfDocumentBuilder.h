@@ -7,6 +7,7 @@
 #include <vector>
 
 class QTextDocument;
+class QTextDocumentPrivate;
 class QTextTable;
 
 // Writes paragraphs, runs of formatted text and table cells into a
@@ -16,7 +17,9 @@ class RtfDocumentBuilder {
 public:
     explicit RtfDocumentBuilder(QTextDocument &doc);
 
-    void appendText(const QString &text, const QTextCharFormat &format);
+    // A character format's number in the document, for appendText.
+    int charFormatIndex(const QTextCharFormat &format);
+    void appendText(const QString &text, int format);
     void endParagraph(const QTextBlockFormat &block, const QTextCharFormat &mark, bool pageBreakAfter = false);
 
     // Table content: the caller says for each piece of content whether it
@@ -30,12 +33,16 @@ public:
 
 private:
     void openPendingBlock();
+    // Puts the cursor after the text inserted straight into the document.
+    QTextCursor &cursor();
     void setBlockFormat(const QTextBlockFormat &block);
     void beginTable();
     void endTable();
     void applyColumnWidths();
 
+    QTextDocumentPrivate *store_;
     QTextCursor cursor_;
+    int ahead_ = 0; // characters inserted after the cursor, which stayed put
     QTextCursor editBlock_; // holds the edit block open from start to finish
     QTextTable *table_ = nullptr;
     bool paragraphPending_ = false;

@@ -47,7 +47,12 @@ QTextCharFormat RtfFormatCache::makeCharFormat(const RtfCharState &s) const
     return f;
 }
 
-const QTextCharFormat &RtfFormatCache::charFormat(const RtfCharState &state)
+RtfCachedFormat RtfFormatCache::makeEntry(const RtfCharState &state)
+{
+    return {makeCharFormat(state), ++serials_};
+}
+
+const RtfCachedFormat &RtfFormatCache::charFormat(const RtfCharState &state)
 {
     if (lastChar_ < chars_.size() && chars_[lastChar_].first == state)
         return chars_[lastChar_].second;
@@ -58,11 +63,11 @@ const QTextCharFormat &RtfFormatCache::charFormat(const RtfCharState &state)
         }
     }
     if (chars_.size() < kMaxEntries) {
-        chars_.emplace_back(state, makeCharFormat(state));
+        chars_.emplace_back(state, makeEntry(state));
         lastChar_ = chars_.size() - 1;
     } else {
         lastChar_ = (lastChar_ + 1) % kMaxEntries;
-        chars_[lastChar_] = {state, makeCharFormat(state)};
+        chars_[lastChar_] = {state, makeEntry(state)};
     }
     return chars_[lastChar_].second;
 }

@@ -4,9 +4,17 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+#include <cstdint>
 #include <vector>
 
 struct RtfTables;
+
+// A character format as the cache built it, with a number no other format
+// it built carries: telling two apart by it costs nothing.
+struct RtfCachedFormat {
+    QTextCharFormat format;
+    std::uint64_t serial = 0;
+};
 
 // Turns the reader's plain state records into Qt formats. Documents use few
 // distinct formats, so each is built once and then shared.
@@ -14,7 +22,7 @@ class RtfFormatCache {
 public:
     explicit RtfFormatCache(const RtfTables &tables);
 
-    const QTextCharFormat &charFormat(const RtfCharState &state);
+    const RtfCachedFormat &charFormat(const RtfCharState &state);
     const QTextBlockFormat &blockFormat(const RtfParaState &state);
     // The tables changed: formats built so far may name the wrong font or colour.
     void clear();
@@ -23,8 +31,11 @@ private:
     QTextCharFormat makeCharFormat(const RtfCharState &state) const;
 
     const RtfTables &tables_;
-    std::vector<std::pair<RtfCharState, QTextCharFormat>> chars_;
+    RtfCachedFormat makeEntry(const RtfCharState &state);
+
+    std::vector<std::pair<RtfCharState, RtfCachedFormat>> chars_;
     std::vector<std::pair<RtfParaState, QTextBlockFormat>> blocks_;
     std::size_t lastChar_ = 0;
     std::size_t lastBlock_ = 0;
+    std::uint64_t serials_ = 0;
 };

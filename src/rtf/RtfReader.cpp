@@ -14,7 +14,7 @@ namespace {
 
 // From this size on the file is read on a thread of its own while the
 // document is built from what has been read: the building, in Qt's text
-// store, costs about twice the reading, and the two overlap.
+// store, costs more than the reading, and the two overlap.
 constexpr qsizetype kReadAlongside = 256 * 1024;
 
 // Where the RTF starts, or -1 when the data is not RTF.

@@ -15,3 +15,4 @@ target_sources(ondravelix_rtf PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RtfTokenizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RtfWriter.cpp
 )
+target_link_libraries(ondravelix_rtf PRIVATE Qt6::GuiPrivate)

@@ -61,6 +61,7 @@ private slots:
     void westernRussianFixture();
     void unicodeFixture();
     void characterFormatting();
+    void breakCharactersOpenParagraphs();
     void paragraphFormatting();
     void table();
     void largeTables();
@@ -303,6 +304,21 @@ void TestRtfReader::characterFormatting()
     QCOMPARE(at(17).fontWeight(), int(QFont::Normal));
     QVERIFY(!at(17).fontItalic());
     QCOMPARE(at(17).background().style(), Qt::NoBrush);
+}
+
+void TestRtfReader::breakCharactersOpenParagraphs()
+{
+    // Line feeds, returns and paragraph separators given as \uN are
+    // paragraph ends in the document, not characters inside a line.
+    const QByteArray rtf = "{\\rtf1 a\\u8233?b{\\b c\\u10?d\\u13?e}f}";
+    QTextDocument doc;
+    QVERIFY(ReadRtf(rtf, doc));
+    QStringList blocks;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        blocks << b.text();
+    QCOMPARE(blocks, (QStringList{u"a"_qs, u"bc"_qs, u"d"_qs, u"ef"_qs}));
+    QCOMPARE(FormatAt(doc, u"d"_qs).fontWeight(), int(QFont::Bold));
+    QCOMPARE(FormatAt(doc, u"f"_qs).fontWeight(), int(QFont::Normal));
 }
 
 void TestRtfReader::paragraphFormatting()
