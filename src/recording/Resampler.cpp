@@ -2,7 +2,17 @@
 
 #include <soxr.h>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Input handed to the converter at a time. Given a whole piece at once, it
+// grows its own buffers a page at a time, each growth a move of the whole
+// buffer by the kernel, which stalls every other thread of the process.
+constexpr std::size_t kBlock = 8192;
+
+} // namespace
 
 struct Resampler::State {
     soxr_t soxr = nullptr;
@@ -52,7 +62,7 @@ bool Resampler::Convert(const std::int16_t *samples, std::size_t count, std::vec
         std::size_t idone = 0, odone = 0;
         const soxr_error_t e =
             ended ? soxr_process(s, nullptr, 0, nullptr, out.data() + written, out.size() - written, &odone)
-                  : soxr_process(s, samples + used, count - used, &idone, out.data() + written,
+                  : soxr_process(s, samples + used, std::min(count - used, kBlock), &idone, out.data() + written,
                                  out.size() - written, &odone);
         if (e) {
             ok = false;
