@@ -29,10 +29,9 @@ public:
 
 private:
     QTextCharFormat makeCharFormat(const RtfCharState &state) const;
-
-    const RtfTables &tables_;
     RtfCachedFormat makeEntry(const RtfCharState &state);
 
+    const RtfTables &tables_;
     std::vector<std::pair<RtfCharState, RtfCachedFormat>> chars_;
     std::vector<std::pair<RtfParaState, QTextBlockFormat>> blocks_;
     std::size_t lastChar_ = 0;
