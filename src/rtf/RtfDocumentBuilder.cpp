@@ -41,6 +41,12 @@ QTextCursor &RtfDocumentBuilder::cursor()
     return cursor_;
 }
 
+void RtfDocumentBuilder::placeCursor(const QTextCursor &at)
+{
+    cursor_ = at;
+    ahead_ = 0;
+}
+
 int RtfDocumentBuilder::charFormatIndex(const QTextCharFormat &format)
 {
     return store_->formatCollection()->indexForFormat(format);
@@ -48,8 +54,6 @@ int RtfDocumentBuilder::charFormatIndex(const QTextCharFormat &format)
 
 void RtfDocumentBuilder::openPendingBlock()
 {
-    if (table_ && (rowPending_ || cellPending_))
-        cursor(); // in place before it moves to another cell
     if (table_ && rowPending_) {
         rowPending_ = false;
         cellPending_ = false;
@@ -60,7 +64,7 @@ void RtfDocumentBuilder::openPendingBlock()
             table_->appendRows(qBound(1, table_->rows(), 2048));
         ++row_;
         column_ = 0;
-        cursor_ = table_->cellAt(row_, 0).firstCursorPosition();
+        placeCursor(table_->cellAt(row_, 0).firstCursorPosition());
     }
     if (table_ && cellPending_) {
         cellPending_ = false;
@@ -68,7 +72,7 @@ void RtfDocumentBuilder::openPendingBlock()
             ++column_;
             if (column_ >= table_->columns())
                 table_->appendColumns(1);
-            cursor_ = table_->cellAt(row_, column_).firstCursorPosition();
+            placeCursor(table_->cellAt(row_, column_).firstCursorPosition());
         } else {
             // Cells beyond the widest table word processors make share the last column.
             cursor().insertBlock();
@@ -141,7 +145,7 @@ void RtfDocumentBuilder::beginTable()
     format.setCellPadding(2);
     format.setCellSpacing(0);
     table_ = cursor().insertTable(1, 1, format);
-    cursor_ = table_->cellAt(0, 0).firstCursorPosition();
+    placeCursor(table_->cellAt(0, 0).firstCursorPosition());
     row_ = 0;
     column_ = 0;
     cellPending_ = false;
@@ -191,12 +195,11 @@ void RtfDocumentBuilder::applyColumnWidths()
 
 void RtfDocumentBuilder::endTable()
 {
-    cursor();
     const int unused = table_->rows() - (row_ + 1);
     if (unused > 0)
         table_->removeRows(row_ + 1, unused);
     applyColumnWidths();
-    cursor_ = table_->lastCursorPosition();
+    placeCursor(table_->lastCursorPosition());
     cursor().movePosition(QTextCursor::NextBlock);
     table_ = nullptr;
     paragraphPending_ = false;

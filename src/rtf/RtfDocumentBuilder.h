@@ -35,6 +35,8 @@ private:
     void openPendingBlock();
     // Puts the cursor after the text inserted straight into the document.
     QTextCursor &cursor();
+    // Moves the cursor elsewhere (another cell, past a table).
+    void placeCursor(const QTextCursor &at);
     void setBlockFormat(const QTextBlockFormat &block);
     void beginTable();
     void endTable();
