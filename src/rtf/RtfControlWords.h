@@ -16,7 +16,7 @@ enum class RtfWord : std::uint8_t {
     Bullet, EmSpace, EnSpace, QmSpace, Zwj, Zwnj, Zwbo, LtrMark, RtlMark,
     // character formatting
     Plain, Bold, Italic, Underline, UnderlineNone, Strike, FontSize, Font, ColorFore,
-    ColorBack, Super, Sub, NoSuperSub, Hidden,
+    ColorBack, Super, Sub, NoSuperSub, Up, Down, Hidden,
     // paragraph formatting
     Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent,
     FirstIndent, SpaceBefore, SpaceAfter,

@@ -335,6 +335,10 @@ void RtfParser::controlWord(const RtfToken &t)
     case RtfWord::Super: s.chr.vertical = (!t.hasParam || n != 0) ? 1 : 0; break;
     case RtfWord::Sub: s.chr.vertical = (!t.hasParam || n != 0) ? -1 : 0; break;
     case RtfWord::NoSuperSub: s.chr.vertical = 0; break;
+    // A raised or lowered baseline (in half-points) is how
+    // several word processors save super- and subscripts.
+    case RtfWord::Up: s.chr.vertical = !t.hasParam ? 1 : (n > 0) - (n < 0); break;
+    case RtfWord::Down: s.chr.vertical = !t.hasParam ? -1 : (n < 0) - (n > 0); break;
 
     case RtfWord::Pard: s.para = RtfParaState(); break;
     case RtfWord::AlignLeft: s.para.align = 0; break;

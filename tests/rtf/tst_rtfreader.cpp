@@ -273,10 +273,10 @@ void TestRtfReader::characterFormatting()
                            "{\\colortbl;\\red10\\green20\\blue30;\\red200\\green100\\blue0;}"
                            "\\f0 {\\b b}{\\b\\b0 n}{\\i i}{\\ul u}{\\ul\\ul0 v}{\\ulnone w}{\\uldb d}{\\strike s}{\\fs40 f}"
                            "{\\f1 c}{\\cf1 k}{\\cb2 g}{\\highlight1 h}{\\chcbpat2 p}{\\super x}{\\sub y}{\\super\\nosupersub z}"
-                           "{\\b\\i\\plain q}}";
+                           "{\\up8 r}{\\dn4 t}{\\up\\up0 o}{\\b\\i\\plain q}}";
     QTextDocument doc;
     QVERIFY(ReadRtf(rtf, doc));
-    QCOMPARE(doc.toPlainText(), u"bniuvwdsfckghpxyzq"_qs);
+    QCOMPARE(doc.toPlainText(), u"bniuvwdsfckghpxyzrtoq"_qs);
     auto at = [&](int pos) {
         QTextCursor c(&doc);
         c.setPosition(pos + 1);
@@ -301,9 +301,13 @@ void TestRtfReader::characterFormatting()
     QCOMPARE(at(14).verticalAlignment(), QTextCharFormat::AlignSuperScript);
     QCOMPARE(at(15).verticalAlignment(), QTextCharFormat::AlignSubScript);
     QCOMPARE(at(16).verticalAlignment(), QTextCharFormat::AlignNormal);
-    QCOMPARE(at(17).fontWeight(), int(QFont::Normal));
-    QVERIFY(!at(17).fontItalic());
-    QCOMPARE(at(17).background().style(), Qt::NoBrush);
+    // raised and lowered baselines, as other word processors save scripts
+    QCOMPARE(at(17).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QCOMPARE(at(18).verticalAlignment(), QTextCharFormat::AlignSubScript);
+    QCOMPARE(at(19).verticalAlignment(), QTextCharFormat::AlignNormal);
+    QCOMPARE(at(20).fontWeight(), int(QFont::Normal));
+    QVERIFY(!at(20).fontItalic());
+    QCOMPARE(at(20).background().style(), Qt::NoBrush);
 }
 
 void TestRtfReader::breakCharactersOpenParagraphs()
