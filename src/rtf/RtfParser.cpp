@@ -217,12 +217,15 @@ void RtfParser::controlWord(const RtfToken &t)
     if (ignorableNext_) {
         ignorableNext_ = false;
         // \* before a destination this reader does not keep: drop the group.
-        if (s.dest == RtfDestination::Text || s.dest == RtfDestination::FontTable
-            || s.dest == RtfDestination::ColorTable) {
-            flushBytes();
-            s.dest = RtfDestination::Skip;
+        // Some writers star a field's result too; that one is read.
+        if (word != RtfWord::Field && word != RtfWord::FieldResult) {
+            if (s.dest == RtfDestination::Text || s.dest == RtfDestination::FontTable
+                || s.dest == RtfDestination::ColorTable) {
+                flushBytes();
+                s.dest = RtfDestination::Skip;
+            }
+            return;
         }
-        return;
     }
     if (s.dest == RtfDestination::Skip || s.dest == RtfDestination::UprSkip)
         return;

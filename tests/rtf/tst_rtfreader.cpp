@@ -129,6 +129,8 @@ void TestRtfReader::text_data()
     QTest::newRow("unknown word keeps its text") << QByteArray("{\\rtf1 a{\\foo b}c\\bar d}") << u"abcd"_qs;
     QTest::newRow("field result kept, instruction skipped")
         << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}") << u"link"_qs;
+    QTest::newRow("starred field result kept")
+        << QByteArray("{\\rtf1 a {\\field{\\*\\fldinst {HYPERLINK \"x\"}}{\\*\\fldrslt{\\b link}}} b}") << u"a link b"_qs;
     QTest::newRow("skipped destinations")
         << QByteArray("{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}{\\header h}{\\footer f}{\\pict 0102}{\\object o}a}") << u"a"_qs;
     QTest::newRow("bin with braces in a skipped group") << QByteArray("{\\rtf1 {\\pict\\bin5 }}{{\\}x}") << u"x"_qs;
