@@ -48,6 +48,7 @@ private:
     std::vector<QRgb> colors_;
     qreal defaultPointSize_ = 12;
     bool paragraphOpen_ = false; // a paragraph was written and wants its mark
+    bool scripted_ = false;      // the last run written was a super- or subscript
 };
 
 void Writer::collect()
@@ -228,10 +229,16 @@ void Writer::writeCharProperties(const QTextCharFormat &f)
         out_.append("\\ul");
     if (f.fontStrikeOut())
         out_.append("\\strike");
-    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+    const QTextCharFormat::VerticalAlignment script = f.verticalAlignment();
+    if (script == QTextCharFormat::AlignSuperScript)
         out_.append("\\super");
-    else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+    else if (script == QTextCharFormat::AlignSubScript)
         out_.append("\\sub");
+    else if (scripted_)
+        // \plain already ends the script, but some readers keep a script
+        // open until this word (or the group's end) and move its text.
+        out_.append("\\nosupersub");
+    scripted_ = script == QTextCharFormat::AlignSuperScript || script == QTextCharFormat::AlignSubScript;
     if (f.foreground().style() != Qt::NoBrush)
         out_.append("\\cf" + QByteArray::number(colorIndex(f.foreground().color())));
     if (f.background().style() != Qt::NoBrush)

@@ -166,6 +166,9 @@ void TestRtfWriter::roundTrip()
     c.insertText("после пустой", f);
 
     const QByteArray rtf = WriteRtf(doc);
+    // The run after the scripts ends them in so many words: some readers
+    // do not take \plain as the end of a script.
+    QCOMPARE(rtf.count("\\nosupersub"), 1);
     QTextDocument back;
     QVERIFY(ReadRtf(rtf, back));
     QCOMPARE(back.toRawText(), doc.toRawText());
