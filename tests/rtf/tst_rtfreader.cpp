@@ -68,6 +68,8 @@ private slots:
     void largeFileReadsAsItsParts();
     void libreOfficeExport();
     void wordStyleFixture();
+    void linkAndScriptExports_data();
+    void linkAndScriptExports();
     void textAfterStrayBrace();
     void lengthsFitAPage_data();
     void lengthsFitAPage();
@@ -486,6 +488,33 @@ void TestRtfReader::libreOfficeExport()
     for (QTextFrame *f : doc.rootFrame()->childFrames())
         tables += qobject_cast<QTextTable *>(f) != nullptr;
     QCOMPARE(tables, 1);
+}
+
+void TestRtfReader::linkAndScriptExports_data()
+{
+    QTest::addColumn<QString>("file");
+    // Both saved from the same page: one stars the link's field result, the
+    // other raises and lowers the baseline for scripts.
+    QTest::newRow("abiword") << u"abiword-export.rtf"_qs;
+    QTest::newRow("libreoffice") << u"libreoffice-scripts.rtf"_qs;
+}
+
+void TestRtfReader::linkAndScriptExports()
+{
+    QFETCH(QString, file);
+    QTextDocument doc;
+    QVERIFY(ReadRtf(Fixture(qPrintable(file)), doc));
+    QVERIFY2(doc.toPlainText().startsWith(u"Заголовок\nСсылка на сайт в тексте.\nФормула x2 и H2O, потом обычный текст."_qs),
+             qPrintable(doc.toPlainText()));
+    QCOMPARE(FormatAt(doc, "Заголовок").fontWeight(), int(QFont::Bold));
+    const auto script = [&](const QString &after) {
+        QTextCursor c(&doc);
+        c.setPosition(doc.find(after).selectionEnd() + 1);
+        return c.charFormat().verticalAlignment();
+    };
+    QCOMPARE(script(u"Формула x"_qs), QTextCharFormat::AlignSuperScript);
+    QCOMPARE(script(u" и H"_qs), QTextCharFormat::AlignSubScript);
+    QCOMPARE(script(u"H2"_qs), QTextCharFormat::AlignNormal);
 }
 
 void TestRtfReader::wordStyleFixture()
