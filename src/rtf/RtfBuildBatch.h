@@ -1,4 +1,6 @@
 #pragma once
+#include "rtf/RtfCell.h"
+
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -17,7 +19,7 @@ struct RtfBuildStep {
     qsizetype offset = 0;   // Text: where it is in the batch's characters
     qsizetype length = 0;
     QTextBlockFormat block; // Paragraph, Cell, Finish
-    std::vector<int> edges; // Row: the cells' right edges
+    std::vector<RtfCell> cells; // Row: its cells' definitions
 };
 
 // Steps in the order made, the characters of their text, and the character

@@ -29,7 +29,7 @@ void RtfBuildPlayer::play(const RtfBuildBatch &batch)
         case RtfBuildStep::Paragraph: builder_.endParagraph(step.block, formats_[step.format], step.flag); break;
         case RtfBuildStep::InTable: builder_.setInTable(step.flag); break;
         case RtfBuildStep::Cell: builder_.endCell(step.block); break;
-        case RtfBuildStep::Row: builder_.endRow(step.edges); break;
+        case RtfBuildStep::Row: builder_.endRow(step.cells); break;
         case RtfBuildStep::Finish: builder_.finish(step.block); break;
         }
     }

@@ -92,10 +92,10 @@ void RtfBuildSteps::endCell(const QTextBlockFormat &block)
         add(RtfBuildStep::Cell).block = block;
 }
 
-void RtfBuildSteps::endRow(const std::vector<int> &cellRightEdges)
+void RtfBuildSteps::endRow(const std::vector<RtfCell> &cells)
 {
     if (inTable_)
-        add(RtfBuildStep::Row).edges = cellRightEdges;
+        add(RtfBuildStep::Row).cells = cells;
 }
 
 void RtfBuildSteps::finish(const QTextBlockFormat &block)

@@ -24,7 +24,7 @@ public:
     void setInTable(bool inTable);
     bool inTable() const { return inTable_; }
     void endCell(const QTextBlockFormat &block);
-    void endRow(const std::vector<int> &cellRightEdges);
+    void endRow(const std::vector<RtfCell> &cells);
     // The last call: everything made so far is handed over.
     void finish(const QTextBlockFormat &block);
 

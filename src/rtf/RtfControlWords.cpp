@@ -44,6 +44,8 @@ constexpr Entry kWords[] = {
     {"cb", W::ColorBack},
     {"cell", W::Cell},
     {"cellx", W::CellX},
+    {"clmrg", W::CellMergedLeft},
+    {"clvmrg", W::CellMergedUp},
     {"cf", W::ColorFore},
     {"chcbpat", W::ColorBack},
     {"colortbl", W::ColorTable},

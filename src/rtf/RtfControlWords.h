@@ -21,7 +21,7 @@ enum class RtfWord : std::uint8_t {
     Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent,
     FirstIndent, SpaceBefore, SpaceAfter,
     // tables
-    InTable, Itap, RowDefaults, CellX, Cell, Row, NestCell, NestRow,
+    InTable, Itap, RowDefaults, CellX, CellMergedLeft, CellMergedUp, Cell, Row, NestCell, NestRow,
 };
 
 RtfWord LookupRtfWord(QByteArrayView word);

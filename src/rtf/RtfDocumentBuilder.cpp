@@ -151,6 +151,7 @@ void RtfDocumentBuilder::beginTable()
     cellPending_ = false;
     rowPending_ = false;
     columnEdges_.clear();
+    merges_.clear();
 }
 
 void RtfDocumentBuilder::endCell(const QTextBlockFormat &block)
@@ -162,15 +163,19 @@ void RtfDocumentBuilder::endCell(const QTextBlockFormat &block)
     cellPending_ = true;
 }
 
-void RtfDocumentBuilder::endRow(const std::vector<int> &cellRightEdges)
+void RtfDocumentBuilder::endRow(const std::vector<RtfCell> &cells)
 {
     if (!table_)
         return;
     paragraphPending_ = false;
     cellPending_ = false;
     rowPending_ = true;
-    if (cellRightEdges.size() > columnEdges_.size())
-        columnEdges_ = cellRightEdges;
+    if (cells.size() > columnEdges_.size()) {
+        columnEdges_.clear();
+        for (const RtfCell &c : cells)
+            columnEdges_.push_back(c.right);
+    }
+    merges_.addRow(row_, cells);
 }
 
 void RtfDocumentBuilder::applyColumnWidths()
@@ -199,6 +204,7 @@ void RtfDocumentBuilder::endTable()
     if (unused > 0)
         table_->removeRows(row_ + 1, unused);
     applyColumnWidths();
+    merges_.apply(*table_);
     placeCursor(table_->lastCursorPosition());
     cursor().movePosition(QTextCursor::NextBlock);
     table_ = nullptr;

@@ -1,4 +1,7 @@
 #pragma once
+#include "rtf/RtfCell.h"
+#include "rtf/RtfCellMerges.h"
+
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -27,7 +30,7 @@ public:
     void setInTable(bool inTable);
     bool inTable() const { return table_ != nullptr; }
     void endCell(const QTextBlockFormat &block);
-    void endRow(const std::vector<int> &cellRightEdges);
+    void endRow(const std::vector<RtfCell> &cells);
 
     void finish(const QTextBlockFormat &block);
 
@@ -56,4 +59,5 @@ private:
     int row_ = 0;
     int column_ = 0;
     std::vector<int> columnEdges_; // twips, from the widest row
+    RtfCellMerges merges_;
 };

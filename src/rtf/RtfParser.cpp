@@ -356,10 +356,17 @@ void RtfParser::controlWord(const RtfToken &t)
 
     case RtfWord::InTable: s.para.inTable = true; break;
     case RtfWord::Itap: s.para.inTable = n > 0; break;
-    case RtfWord::RowDefaults: cellEdges_.clear(); break;
+    case RtfWord::RowDefaults:
+        rowCells_.clear();
+        nextCell_ = {};
+        break;
+    case RtfWord::CellMergedLeft: nextCell_.mergedLeft = true; break;
+    case RtfWord::CellMergedUp: nextCell_.mergedUp = true; break;
     case RtfWord::CellX:
-        if (cellEdges_.size() < 1000)
-            cellEdges_.push_back(ClampLength(n));
+        nextCell_.right = ClampLength(n);
+        if (rowCells_.size() < 1000)
+            rowCells_.push_back(nextCell_);
+        nextCell_ = {};
         break;
     case RtfWord::Cell:
         flushText();
@@ -374,7 +381,7 @@ void RtfParser::controlWord(const RtfToken &t)
     case RtfWord::Row:
         flushText();
         if (out_.inTable())
-            out_.endRow(cellEdges_);
+            out_.endRow(rowCells_);
         break;
     case RtfWord::NestCell:
     case RtfWord::NestRow:

@@ -2,6 +2,7 @@
 #include "rtf/RtfCodePages.h"
 #include "rtf/RtfControlWords.h"
 #include "rtf/RtfBuildSteps.h"
+#include "rtf/RtfCell.h"
 #include "rtf/RtfFormatCache.h"
 #include "rtf/RtfStateStack.h"
 #include "rtf/RtfTables.h"
@@ -83,5 +84,6 @@ private:
 
     bool contentSinceBreak_ = false; // text since the last paragraph or cell end
     RtfParaState lastContentPara_;
-    std::vector<int> cellEdges_; // \cellx of the current row definition
+    std::vector<RtfCell> rowCells_; // the cells of the current row definition
+    RtfCell nextCell_;              // what is known of the next one before its \cellx
 };

@@ -26,6 +26,24 @@ QString FamilyOf(const QTextCharFormat &f)
     return f.stringProperty(QTextFormat::FontFamily);
 }
 
+// How the cell at (row, column) of the grid joins a merged cell: the merged
+// cell's own place opens it, the places it covers continue it, to the left
+// and from above. Every place keeps its edge and its (empty) cell.
+QByteArray MergeWords(const QTextTableCell &cell, int row, int column)
+{
+    QByteArray words;
+    const bool here = cell.row() == row && cell.column() == column;
+    if (here && cell.rowSpan() > 1)
+        words += "\\clvmgf";
+    if (!here && cell.row() < row)
+        words += "\\clvmrg";
+    if (cell.column() < column)
+        words += "\\clmrg";
+    else if (cell.columnSpan() > 1)
+        words += "\\clmgf";
+    return words;
+}
+
 class Writer {
 public:
     explicit Writer(const QTextDocument &doc) : doc_(doc) {}
@@ -160,8 +178,10 @@ void Writer::writeTable(const QTextTable *table)
     }
     for (int r = 0; r < rows; ++r) {
         out_.append("\\trowd\\trgaph108");
-        for (int e : edges)
-            out_.append("\\cellx" + QByteArray::number(e));
+        for (int c = 0; c < columns; ++c) {
+            out_.append(MergeWords(table->cellAt(r, c), r, c));
+            out_.append("\\cellx" + QByteArray::number(edges[c]));
+        }
         out_.append('\n');
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);

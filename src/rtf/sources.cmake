@@ -2,6 +2,7 @@ target_sources(ondravelix_rtf PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RichTextCodec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RtfBuildPlayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RtfBuildSteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RtfCellMerges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RtfCharsets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RtfCodePageTables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RtfCodePages.cpp

@@ -64,6 +64,7 @@ private slots:
     void breakCharactersOpenParagraphs();
     void paragraphFormatting();
     void table();
+    void mergedCells();
     void largeTables();
     void largeFileReadsAsItsParts();
     void libreOfficeExport();
@@ -369,6 +370,50 @@ void TestRtfReader::table()
     QCOMPARE(widths[1].rawValue(), 200.0); // 3000 twips
     QCOMPARE(doc.begin().text(), u"До"_qs);
     QCOMPARE(doc.lastBlock().text(), u"После"_qs);
+}
+
+void TestRtfReader::mergedCells()
+{
+    // Merges across (\\clmgf, \\clmrg), down (\\clvmgf, \\clvmrg) and both, as
+    // word processors save them: each covered place keeps an empty cell.
+    const QByteArray rtf = "{\\rtf1\\ansi\n"
+                           "\\trowd\\clmgf\\cellx3000\\clmrg\\cellx6000\\cellx9000\\pard\\intbl A\\cell\\cell C\\cell\\row\n"
+                           "\\trowd\\clvmgf\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl D\\cell E\\cell F\\cell\\row\n"
+                           "\\trowd\\clvmrg\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl \\cell H\\cell I\\cell\\row\n"
+                           "\\trowd\\cellx3000\\clvmgf\\clmgf\\cellx6000\\clmrg\\cellx9000\\pard\\intbl J\\cell K\\cell\\cell\\row\n"
+                           "\\trowd\\cellx3000\\clvmrg\\clmgf\\cellx6000\\clvmrg\\clmrg\\cellx9000\\pard\\intbl L\\cell\\cell\\cell\\row\n"
+                           "\\pard after\\par}";
+    QTextDocument doc;
+    QVERIFY(ReadRtf(rtf, doc));
+    // The covered places add no empty lines.
+    QCOMPARE(doc.toPlainText(), u"\nA\nC\nD\nE\nF\nH\nI\nJ\nK\nL\nafter"_qs);
+    QTextTable *table = qobject_cast<QTextTable *>(doc.rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 5);
+    QCOMPARE(table->columns(), 3);
+    auto span = [&](int r, int c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        return QStringLiteral("%1,%2 %3x%4").arg(cell.row()).arg(cell.column()).arg(cell.rowSpan()).arg(cell.columnSpan());
+    };
+    QCOMPARE(span(0, 1), u"0,0 1x2"_qs);
+    QCOMPARE(span(0, 2), u"0,2 1x1"_qs);
+    QCOMPARE(span(2, 0), u"1,0 2x1"_qs);
+    QCOMPARE(span(2, 1), u"2,1 1x1"_qs);
+    QCOMPARE(span(4, 2), u"3,1 2x2"_qs);
+    QCOMPARE(span(4, 0), u"4,0 1x1"_qs);
+
+    // A continuation that makes no rectangle with the cell it continues
+    // leaves every cell its own.
+    const QByteArray odd = "{\\rtf1\\ansi\n"
+                           "\\trowd\\cellx3000\\cellx6000\\pard\\intbl X\\cell Y\\cell\\row\n"
+                           "\\trowd\\clvmrg\\cellx3000\\clmrg\\cellx6000\\pard\\intbl \\cell\\cell\\row}";
+    QTextDocument oddDoc;
+    QVERIFY(ReadRtf(odd, oddDoc));
+    table = qobject_cast<QTextTable *>(oddDoc.rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            QCOMPARE(table->cellAt(r, c).rowSpan() * table->cellAt(r, c).columnSpan(), 1);
 }
 
 void TestRtfReader::largeTables()

@@ -67,6 +67,7 @@ private slots:
     void characters();
     void roundTrip();
     void roundTripTable();
+    void roundTripMergedCells();
     void roundTripStable();
     void otherProgramOpensIt();
 };
@@ -212,6 +213,34 @@ void TestRtfWriter::roundTripTable()
     inCell.movePosition(QTextCursor::NextCharacter);
     QCOMPARE(inCell.charFormat().fontWeight(), int(QFont::Bold));
     QCOMPARE(t->format().columnWidthConstraints().value(1).rawValue(), 200.0);
+}
+
+void TestRtfWriter::roundTripMergedCells()
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextTable *table = c.insertTable(4, 3);
+    const QString names = u"абвгдежзиклм"_qs;
+    for (int r = 0; r < 4; ++r)
+        for (int col = 0; col < 3; ++col)
+            table->cellAt(r, col).firstCursorPosition().insertText(names.mid(r * 3 + col, 1));
+    table->mergeCells(0, 0, 1, 2); // across
+    table->mergeCells(1, 2, 3, 1); // down
+    table->mergeCells(2, 0, 2, 2); // both
+    QTextDocument back;
+    QVERIFY(ReadRtf(WriteRtf(doc), back));
+    QCOMPARE(back.toPlainText(), doc.toPlainText());
+    QTextTable *t = qobject_cast<QTextTable *>(back.rootFrame()->childFrames().value(0));
+    QVERIFY(t);
+    QCOMPARE(t->rows(), 4);
+    QCOMPARE(t->columns(), 3);
+    for (int r = 0; r < 4; ++r) {
+        for (int col = 0; col < 3; ++col) {
+            const QTextTableCell want = table->cellAt(r, col), got = t->cellAt(r, col);
+            QCOMPARE(QList<int>({got.row(), got.column(), got.rowSpan(), got.columnSpan()}),
+                     QList<int>({want.row(), want.column(), want.rowSpan(), want.columnSpan()}));
+        }
+    }
 }
 
 void TestRtfWriter::roundTripStable()
