@@ -374,7 +374,7 @@ void TestRtfReader::table()
 
 void TestRtfReader::mergedCells()
 {
-    // Merges across (\\clmgf, \\clmrg), down (\\clvmgf, \\clvmrg) and both, as
+    // Merges across (\clmgf, \clmrg), down (\clvmgf, \clvmrg) and both, as
     // word processors save them: each covered place keeps an empty cell.
     const QByteArray rtf = "{\\rtf1\\ansi\n"
                            "\\trowd\\clmgf\\cellx3000\\clmrg\\cellx6000\\cellx9000\\pard\\intbl A\\cell\\cell C\\cell\\row\n"
