@@ -1,5 +1,7 @@
 #include "rtf/RtfCellMerges.h"
 
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextTable>
 
 #include <algorithm>
@@ -7,45 +9,150 @@
 
 namespace {
 
-// Each merge makes Qt rebuild the table's cell index, so a table with
-// thousands of merged cells would take minutes; such a table keeps its cells
-// apart. The budget is in cells visited.
-constexpr long long kMergeBudget = 20'000'000;
+// Each change makes Qt rebuild the table's cell index, so a table with
+// thousands of merged or moved cells would take minutes; such a table keeps
+// its cells as they came. The budget is in cells visited.
+constexpr long long kBudget = 20'000'000;
+// Edges closer than this (twips) are one column edge.
+constexpr int kSameEdge = 15;
 
 struct Area {
     int top, left, bottom, right; // inclusive
     int cells = 1;
 };
 
+bool SameCells(const std::vector<RtfCell> &a, const std::vector<RtfCell> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RtfCell &x, const RtfCell &y) {
+        return x.right == y.right && x.mergedLeft == y.mergedLeft && x.mergedUp == y.mergedUp;
+    });
+}
+
+// Where a row's cells sit on the table's column grid.
+struct Placement {
+    std::vector<int> start, span;
+    bool fits = false; // the cells' edges go left to right and all are on the grid
+};
+
+Placement Place(const std::vector<RtfCell> &cells, const std::vector<int> &grid)
+{
+    Placement p;
+    auto column = [&](int edge) {
+        return int(std::lower_bound(grid.begin(), grid.end(), edge - kSameEdge) - grid.begin());
+    };
+    int next = 0;
+    for (const RtfCell &c : cells) {
+        const int last = column(c.right);
+        if (last < next || last >= int(grid.size()))
+            return {};
+        p.start.push_back(next);
+        p.span.push_back(last - next + 1);
+        next = last + 1;
+    }
+    p.fits = true;
+    return p;
+}
+
+void MoveCell(QTextTable &table, int row, int from, int to)
+{
+    const QTextTableCell source = table.cellAt(row, from);
+    QTextCursor content = source.firstCursorPosition();
+    const QTextBlockFormat firstBlock = content.blockFormat();
+    content.setPosition(source.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    if (!content.hasSelection())
+        return;
+    const QTextDocumentFragment moved = content.selection();
+    content.removeSelectedText();
+    QTextCursor into = table.cellAt(row, to).firstCursorPosition();
+    into.insertFragment(moved);
+    // The first paragraph takes the format of the block it went into.
+    table.cellAt(row, to).firstCursorPosition().setBlockFormat(firstBlock);
+}
+
 } // namespace
 
 void RtfCellMerges::addRow(int row, const std::vector<RtfCell> &cells)
 {
-    const bool merges = std::any_of(cells.begin(), cells.end(),
-                                    [](const RtfCell &c) { return c.mergedLeft || c.mergedUp; });
-    if (merges)
-        rows_.push_back({row, cells});
+    if (runs_.empty() || !SameCells(runs_.back().cells, cells))
+        runs_.push_back({row, cells});
 }
 
-void RtfCellMerges::apply(QTextTable &table) const
+void RtfCellMerges::apply(QTextTable &table, int maxColumns, std::vector<int> &columnEdges) const
 {
-    if (rows_.empty())
+    const int rows = table.rows();
+    if (runs_.empty() || rows == 0)
         return;
-    const int rows = table.rows(), columns = table.columns();
-    // Each cell's anchor: the top left cell of the merged cell it belongs to.
+    // The column grid: every right edge of every row.
+    std::vector<int> edges;
+    for (const Run &run : runs_)
+        for (const RtfCell &c : run.cells)
+            edges.push_back(c.right);
+    std::sort(edges.begin(), edges.end());
+    std::vector<int> grid;
+    for (int e : edges)
+        if (grid.empty() || e - grid.back() >= kSameEdge)
+            grid.push_back(e);
+    const bool onGrid = int(grid.size()) <= maxColumns;
+
+    std::vector<Placement> placed;
+    bool moves = false, merges = false;
+    long long moved = 0;
+    for (std::size_t j = 0; j < runs_.size(); ++j) {
+        placed.push_back(onGrid ? Place(runs_[j].cells, grid) : Placement{});
+        const Placement &p = placed.back();
+        const int first = std::min(runs_[j].firstRow, rows);
+        const int end = j + 1 < runs_.size() ? std::min(runs_[j + 1].firstRow, rows) : rows;
+        for (std::size_t i = 0; i < runs_[j].cells.size(); ++i) {
+            const RtfCell &c = runs_[j].cells[i];
+            merges = merges || c.mergedLeft || c.mergedUp || (p.fits && p.span[i] > 1);
+            if (p.fits && p.start[i] != int(i)) {
+                moves = true;
+                moved += end - first;
+            }
+        }
+    }
+    if (!merges && !moves)
+        return;
+    if (moves) {
+        if (moved * rows * std::max<long long>(table.columns(), grid.size()) > kBudget)
+            return;
+        if (table.columns() < int(grid.size()))
+            table.appendColumns(int(grid.size()) - table.columns());
+        columnEdges = grid;
+        for (std::size_t j = 0; j < runs_.size(); ++j) {
+            const Placement &p = placed[j];
+            if (!p.fits)
+                continue;
+            const int end = j + 1 < runs_.size() ? std::min(runs_[j + 1].firstRow, rows) : rows;
+            // Right to left: each cell's new place is free by the time it moves.
+            for (int r = runs_[j].firstRow; r < end; ++r)
+                for (int i = int(p.start.size()) - 1; i >= 0; --i)
+                    if (p.start[i] != i)
+                        MoveCell(table, r, i, p.start[i]);
+        }
+    }
+
+    // Each place's anchor: the top left place of the merged cell it belongs to.
+    const int columns = table.columns();
     std::vector<int> anchor(std::size_t(rows) * columns);
     for (std::size_t i = 0; i < anchor.size(); ++i)
         anchor[i] = int(i);
-    for (const Row &r : rows_) {
-        if (r.row >= rows)
-            break;
-        const int n = std::min(columns, int(r.cells.size()));
-        for (int c = 0; c < n; ++c) {
-            const int i = r.row * columns + c;
-            if (r.cells[c].mergedLeft && c > 0)
-                anchor[i] = anchor[i - 1];
-            else if (r.cells[c].mergedUp && r.row > 0)
-                anchor[i] = anchor[i - columns];
+    for (std::size_t j = 0; j < runs_.size(); ++j) {
+        const Placement &p = placed[j];
+        const int end = j + 1 < runs_.size() ? std::min(runs_[j + 1].firstRow, rows) : rows;
+        for (int r = runs_[j].firstRow; r < end; ++r) {
+            for (int i = 0; i < int(runs_[j].cells.size()); ++i) {
+                const int start = p.fits ? p.start[i] : i, span = p.fits ? p.span[i] : 1;
+                if (start >= columns)
+                    break;
+                const int at = r * columns + start;
+                if (runs_[j].cells[i].mergedLeft && start > 0)
+                    anchor[at] = anchor[at - 1];
+                else if (runs_[j].cells[i].mergedUp && r > 0)
+                    anchor[at] = anchor[at - columns];
+                for (int k = 1; k < span && start + k < columns; ++k)
+                    anchor[at + k] = anchor[at];
+            }
         }
     }
     std::unordered_map<int, Area> areas;
@@ -54,15 +161,14 @@ void RtfCellMerges::apply(QTextTable &table) const
         if (a == int(i))
             continue;
         const int row = int(i) / columns, column = int(i) % columns;
-        auto [it, added] = areas.try_emplace(a, Area{a / columns, a % columns, a / columns, a % columns});
-        Area &area = it->second;
+        Area &area = areas.try_emplace(a, Area{a / columns, a % columns, a / columns, a % columns}).first->second;
         area.top = std::min(area.top, row);
         area.left = std::min(area.left, column);
         area.bottom = std::max(area.bottom, row);
         area.right = std::max(area.right, column);
         ++area.cells;
     }
-    if (static_cast<long long>(areas.size()) * rows * columns > kMergeBudget)
+    if (static_cast<long long>(areas.size()) * rows * columns > kBudget)
         return;
     for (const auto &[a, area] : areas) {
         const int height = area.bottom - area.top + 1, width = area.right - area.left + 1;

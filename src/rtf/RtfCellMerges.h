@@ -5,21 +5,27 @@
 
 class QTextTable;
 
-// The merged cells of a table being read: collected row by row as the rows
-// come, then made into Qt's spanning cells once the table is complete.
+// The merged cells of a table being read: its rows' definitions, collected
+// as the rows come, then made into Qt's spanning cells once the table is
+// complete. A cell is merged with its neighbours when the row says so
+// (\clmrg, \clvmrg), and across the columns it covers when its edges span
+// several columns of the table's other rows.
 class RtfCellMerges {
 public:
-    // The cells of the table's row `row`, cell i in column i.
+    // The cells of the table's row `row`, cell i placed in column i.
     void addRow(int row, const std::vector<RtfCell> &cells);
-    // Merges the cells whose continuations form rectangles; the others stay
-    // cells of their own.
-    void apply(QTextTable &table) const;
-    void clear() { rows_.clear(); }
+    // Moves each cell to the column its left edge is at and merges the
+    // cells whose places form rectangles; the others stay cells of their own.
+    // When it moves cells, columnEdges becomes the right edges of the
+    // columns they are on.
+    void apply(QTextTable &table, int maxColumns, std::vector<int> &columnEdges) const;
+    void clear() { runs_.clear(); }
 
 private:
-    struct Row {
-        int row;
+    // Rows defined alike, from firstRow up to the next run's.
+    struct Run {
+        int firstRow;
         std::vector<RtfCell> cells;
     };
-    std::vector<Row> rows_; // only rows that continue a merged cell
+    std::vector<Run> runs_;
 };

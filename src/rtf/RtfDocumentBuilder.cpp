@@ -203,8 +203,8 @@ void RtfDocumentBuilder::endTable()
     const int unused = table_->rows() - (row_ + 1);
     if (unused > 0)
         table_->removeRows(row_ + 1, unused);
+    merges_.apply(*table_, kMaxColumns, columnEdges_);
     applyColumnWidths();
-    merges_.apply(*table_);
     placeCursor(table_->lastCursorPosition());
     cursor().movePosition(QTextCursor::NextBlock);
     table_ = nullptr;

@@ -402,6 +402,34 @@ void TestRtfReader::mergedCells()
     QCOMPARE(span(4, 2), u"3,1 2x2"_qs);
     QCOMPARE(span(4, 0), u"4,0 1x1"_qs);
 
+    // Merges across shown only by the cells' edges: each cell goes under the
+    // columns of the other rows that its edges span, with its formats.
+    const QByteArray byEdges = "{\\rtf1\\ansi\n"
+                               "\\trowd\\cellx6000\\pard\\intbl\\qc{\\b Top}\\cell\\row\n"
+                               "\\trowd\\cellx3000\\cellx6000\\pard\\intbl a\\cell b\\cell\\row\n"
+                               "\\trowd\\cellx3000\\cellx4500\\cellx6000\\pard\\intbl x\\cell y\\cell z\\cell\\row\n"
+                               "\\trowd\\cellx4500\\cellx6000\\pard\\intbl m\\cell\\pard\\intbl\\qr{\\b right}\\par w\\cell\\row\n"
+                               "\\pard end\\par}";
+    QTextDocument edgeDoc;
+    QVERIFY(ReadRtf(byEdges, edgeDoc));
+    QCOMPARE(edgeDoc.toPlainText(), u"\nTop\na\nb\nx\ny\nz\nm\nright\nw\nend"_qs);
+    table = qobject_cast<QTextTable *>(edgeDoc.rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 4);
+    QCOMPARE(table->columns(), 3);
+    QCOMPARE(span(0, 2), u"0,0 1x3"_qs);
+    QCOMPARE(span(1, 0), u"1,0 1x1"_qs);
+    QCOMPARE(span(1, 2), u"1,1 1x2"_qs);
+    QCOMPARE(span(2, 1), u"2,1 1x1"_qs);
+    QCOMPARE(span(3, 1), u"3,0 1x2"_qs);
+    QCOMPARE(span(3, 2), u"3,2 1x1"_qs);
+    QTextCursor moved = table->cellAt(3, 2).firstCursorPosition();
+    QCOMPARE(moved.block().text(), u"right"_qs);
+    QCOMPARE(moved.blockFormat().alignment(), Qt::AlignRight);
+    QCOMPARE(FormatAt(edgeDoc, "right").fontWeight(), int(QFont::Bold));
+    QCOMPARE(moved.block().next().text(), u"w"_qs);
+    QCOMPARE(table->format().columnWidthConstraints().value(1).rawValue(), 100.0); // 1500 twips
+
     // A continuation that makes no rectangle with the cell it continues
     // leaves every cell its own.
     const QByteArray odd = "{\\rtf1\\ansi\n"
