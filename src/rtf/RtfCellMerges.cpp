@@ -49,6 +49,10 @@ Placement Place(const std::vector<RtfCell> &cells, const std::vector<int> &grid)
         p.span.push_back(last - next + 1);
         next = last + 1;
     }
+    // A row that ends short of the others: its last cell reaches the end,
+    // rather than leaving empty cells that the file does not have.
+    if (!p.span.empty())
+        p.span.back() += int(grid.size()) - next;
     p.fits = true;
     return p;
 }
@@ -95,7 +99,7 @@ void RtfCellMerges::apply(QTextTable &table, int maxColumns, std::vector<int> &c
     const bool onGrid = int(grid.size()) <= maxColumns;
 
     std::vector<Placement> placed;
-    bool moves = false, merges = false;
+    bool moves = false, merges = false, spans = false;
     long long moved = 0;
     for (std::size_t j = 0; j < runs_.size(); ++j) {
         placed.push_back(onGrid ? Place(runs_[j].cells, grid) : Placement{});
@@ -104,7 +108,8 @@ void RtfCellMerges::apply(QTextTable &table, int maxColumns, std::vector<int> &c
         const int end = j + 1 < runs_.size() ? std::min(runs_[j + 1].firstRow, rows) : rows;
         for (std::size_t i = 0; i < runs_[j].cells.size(); ++i) {
             const RtfCell &c = runs_[j].cells[i];
-            merges = merges || c.mergedLeft || c.mergedUp || (p.fits && p.span[i] > 1);
+            spans = spans || (p.fits && p.span[i] > 1);
+            merges = merges || c.mergedLeft || c.mergedUp || spans;
             if (p.fits && p.start[i] != int(i)) {
                 moves = true;
                 moved += end - first;
@@ -113,7 +118,8 @@ void RtfCellMerges::apply(QTextTable &table, int maxColumns, std::vector<int> &c
     }
     if (!merges && !moves)
         return;
-    if (moves) {
+    // Cells go onto the grid when some must move or span past the columns.
+    if (moves || (spans && table.columns() < int(grid.size()))) {
         if (moved * rows * std::max<long long>(table.columns(), grid.size()) > kBudget)
             return;
         if (table.columns() < int(grid.size()))

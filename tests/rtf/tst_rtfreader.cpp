@@ -430,6 +430,22 @@ void TestRtfReader::mergedCells()
     QCOMPARE(moved.block().next().text(), u"w"_qs);
     QCOMPARE(table->format().columnWidthConstraints().value(1).rawValue(), 100.0); // 1500 twips
 
+    // Down and across at once, the width given by edges; a row that ends
+    // short of the others gets no empty cells at its end.
+    const QByteArray both = "{\\rtf1\\ansi\n"
+                            "\\trowd\\clvmgf\\cellx6000\\cellx9000\\pard\\intbl big\\cell r\\cell\\row\n"
+                            "\\trowd\\clvmrg\\cellx6000\\cellx9000\\pard\\intbl \\cell s\\cell\\row\n"
+                            "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl t\\cell u\\cell v\\cell\\row\n"
+                            "\\trowd\\cellx3000\\cellx6000\\pard\\intbl p\\cell q\\cell\\row}";
+    QTextDocument bothDoc;
+    QVERIFY(ReadRtf(both, bothDoc));
+    QCOMPARE(bothDoc.toPlainText(), u"\nbig\nr\ns\nt\nu\nv\np\nq\n"_qs); // the line after a table
+    table = qobject_cast<QTextTable *>(bothDoc.rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    QCOMPARE(span(1, 1), u"0,0 2x2"_qs);
+    QCOMPARE(span(1, 2), u"1,2 1x1"_qs);
+    QCOMPARE(span(3, 2), u"3,1 1x2"_qs);
+
     // A continuation that makes no rectangle with the cell it continues
     // leaves every cell its own.
     const QByteArray odd = "{\\rtf1\\ansi\n"
