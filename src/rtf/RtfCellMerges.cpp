@@ -99,54 +99,31 @@ void RtfCellMerges::apply(QTextTable &table, int maxColumns, std::vector<int> &c
     const bool onGrid = int(grid.size()) <= maxColumns;
 
     std::vector<Placement> placed;
-    bool moves = false, merges = false, spans = false;
-    long long moved = 0;
+    bool moves = false, spans = false;
+    long long moved = 0; // cells to move, row by row
+    auto endOf = [&](std::size_t j) { return j + 1 < runs_.size() ? std::min(runs_[j + 1].firstRow, rows) : rows; };
     for (std::size_t j = 0; j < runs_.size(); ++j) {
         placed.push_back(onGrid ? Place(runs_[j].cells, grid) : Placement{});
         const Placement &p = placed.back();
-        const int first = std::min(runs_[j].firstRow, rows);
-        const int end = j + 1 < runs_.size() ? std::min(runs_[j + 1].firstRow, rows) : rows;
-        for (std::size_t i = 0; i < runs_[j].cells.size(); ++i) {
-            const RtfCell &c = runs_[j].cells[i];
-            spans = spans || (p.fits && p.span[i] > 1);
-            merges = merges || c.mergedLeft || c.mergedUp || spans;
-            if (p.fits && p.start[i] != int(i)) {
+        for (std::size_t i = 0; p.fits && i < p.start.size(); ++i) {
+            spans = spans || p.span[i] > 1;
+            if (p.start[i] != int(i)) {
                 moves = true;
-                moved += end - first;
+                moved += endOf(j) - std::min(runs_[j].firstRow, rows);
             }
         }
     }
-    if (!merges && !moves)
-        return;
     // Cells go onto the grid when some must move or span past the columns.
-    if (moves || (spans && table.columns() < int(grid.size()))) {
-        if (moved * rows * std::max<long long>(table.columns(), grid.size()) > kBudget)
-            return;
-        if (table.columns() < int(grid.size()))
-            table.appendColumns(int(grid.size()) - table.columns());
-        columnEdges = grid;
-        for (std::size_t j = 0; j < runs_.size(); ++j) {
-            const Placement &p = placed[j];
-            if (!p.fits)
-                continue;
-            const int end = j + 1 < runs_.size() ? std::min(runs_[j + 1].firstRow, rows) : rows;
-            // Right to left: each cell's new place is free by the time it moves.
-            for (int r = runs_[j].firstRow; r < end; ++r)
-                for (int i = int(p.start.size()) - 1; i >= 0; --i)
-                    if (p.start[i] != i)
-                        MoveCell(table, r, i, p.start[i]);
-        }
-    }
+    const bool regrid = moves || (spans && table.columns() < int(grid.size()));
+    const int columns = regrid ? std::max(table.columns(), int(grid.size())) : table.columns();
 
     // Each place's anchor: the top left place of the merged cell it belongs to.
-    const int columns = table.columns();
     std::vector<int> anchor(std::size_t(rows) * columns);
     for (std::size_t i = 0; i < anchor.size(); ++i)
         anchor[i] = int(i);
     for (std::size_t j = 0; j < runs_.size(); ++j) {
         const Placement &p = placed[j];
-        const int end = j + 1 < runs_.size() ? std::min(runs_[j + 1].firstRow, rows) : rows;
-        for (int r = runs_[j].firstRow; r < end; ++r) {
+        for (int r = runs_[j].firstRow; r < endOf(j); ++r) {
             for (int i = 0; i < int(runs_[j].cells.size()); ++i) {
                 const int start = p.fits ? p.start[i] : i, span = p.fits ? p.span[i] : 1;
                 if (start >= columns)
@@ -174,8 +151,24 @@ void RtfCellMerges::apply(QTextTable &table, int maxColumns, std::vector<int> &c
         area.right = std::max(area.right, column);
         ++area.cells;
     }
-    if (static_cast<long long>(areas.size()) * rows * columns > kBudget)
+    if ((moved + static_cast<long long>(areas.size())) * rows * columns > kBudget)
         return;
+
+    if (regrid) {
+        if (table.columns() < columns)
+            table.appendColumns(columns - table.columns());
+        columnEdges = grid;
+        for (std::size_t j = 0; j < runs_.size(); ++j) {
+            const Placement &p = placed[j];
+            if (!p.fits)
+                continue;
+            // Right to left: each cell's new place is free by the time it moves.
+            for (int r = runs_[j].firstRow; r < endOf(j); ++r)
+                for (int i = int(p.start.size()) - 1; i >= 0; --i)
+                    if (p.start[i] != i)
+                        MoveCell(table, r, i, p.start[i]);
+        }
+    }
     for (const auto &[a, area] : areas) {
         const int height = area.bottom - area.top + 1, width = area.right - area.left + 1;
         // A continuation that does not make a rectangle with its anchor
