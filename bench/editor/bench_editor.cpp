@@ -6,9 +6,9 @@
 // Ctrl+End; and from each key press to the first paint of the typed text, in
 // a window of the same size for both. Both open the same bytes, UTF-8:
 // FeatherPad reads UTF-8 and this program does too, so neither converts more
-// than the other. The program
-// also opens the same characters in Windows-1251, its own code page, where
-// the file is half the size and its memory against the file the stricter figure.
+// than the other. The program also opens the same characters in
+// Windows-1251, its own code page, where the file is half the size and its
+// memory against the file the stricter figure.
 // Runs under scripts/with-xvfb (a free display) and scripts/with-pulse.
 #include "WatchedProgram.h"
 #include "encodings/CodePages.h"

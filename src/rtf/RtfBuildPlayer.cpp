@@ -11,22 +11,19 @@ void RtfBuildPlayer::play(const RtfBuildBatch &batch)
         case RtfBuildStep::Format: {
             // A copy of its own: the document hashes and keeps it, while the
             // reading thread still holds the one it came from.
-            if (static_cast<std::size_t>(step.format) >= formats_.size()) {
+            if (static_cast<std::size_t>(step.format) >= formats_.size())
                 formats_.resize(step.format + 1);
-                indexes_.resize(step.format + 1);
-            }
             QTextCharFormat own;
             own.merge(batch.formats[step.offset]);
-            formats_[step.format] = own;
-            indexes_[step.format] = builder_.charFormatIndex(own);
+            formats_[step.format] = {own, builder_.charFormatIndex(own)};
             break;
         }
         case RtfBuildStep::Text:
             // The builder copies the characters into the document.
             builder_.appendText(QString::fromRawData(batch.text.constData() + step.offset, step.length),
-                                indexes_[step.format]);
+                                formats_[step.format].index);
             break;
-        case RtfBuildStep::Paragraph: builder_.endParagraph(step.block, formats_[step.format], step.flag); break;
+        case RtfBuildStep::Paragraph: builder_.endParagraph(step.block, formats_[step.format].format, step.flag); break;
         case RtfBuildStep::InTable: builder_.setInTable(step.flag); break;
         case RtfBuildStep::Cell: builder_.endCell(step.block); break;
         case RtfBuildStep::Row: builder_.endRow(step.cells); break;

@@ -15,6 +15,10 @@ public:
 
 private:
     RtfDocumentBuilder &builder_;
-    std::vector<QTextCharFormat> formats_;
-    std::vector<int> indexes_; // the formats' numbers in the document
+    // The formats the batches' numbers stand for, with their numbers in the document.
+    struct Known {
+        QTextCharFormat format;
+        int index = 0;
+    };
+    std::vector<Known> formats_;
 };

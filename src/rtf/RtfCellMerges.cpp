@@ -99,12 +99,14 @@ void RtfCellMerges::apply(QTextTable &table, int maxColumns, std::vector<int> &c
     const bool onGrid = int(grid.size()) <= maxColumns;
 
     std::vector<Placement> placed;
-    bool moves = false, spans = false;
+    bool moves = false, spans = false, flagged = false;
     long long moved = 0; // cells to move, row by row
     auto endOf = [&](std::size_t j) { return j + 1 < runs_.size() ? std::min(runs_[j + 1].firstRow, rows) : rows; };
     for (std::size_t j = 0; j < runs_.size(); ++j) {
         placed.push_back(onGrid ? Place(runs_[j].cells, grid) : Placement{});
         const Placement &p = placed.back();
+        for (const RtfCell &c : runs_[j].cells)
+            flagged = flagged || c.mergedLeft || c.mergedUp;
         for (std::size_t i = 0; p.fits && i < p.start.size(); ++i) {
             spans = spans || p.span[i] > 1;
             if (p.start[i] != int(i)) {
@@ -113,6 +115,9 @@ void RtfCellMerges::apply(QTextTable &table, int maxColumns, std::vector<int> &c
             }
         }
     }
+    // A table whose rows all fit its columns one cell each: nothing to do.
+    if (!moves && !spans && !flagged)
+        return;
     // Cells go onto the grid when some must move or span past the columns.
     const bool regrid = moves || (spans && table.columns() < int(grid.size()));
     const int columns = regrid ? std::max(table.columns(), int(grid.size())) : table.columns();
