@@ -9,6 +9,7 @@
 #include "editor/FileRead.h"
 #include "editor/FileWrite.h"
 #include "editor/LargePlainOpen.h"
+#include "editor/LargeRichOpen.h"
 #include "editor/RecentFiles.h"
 #include "encodings/CodePageClipboard.h"
 #include "encodings/CodePages.h"
@@ -206,6 +207,14 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
         return Loaded(path, stamp);
     }
 
+    if (format == RichText && OpensInPieces(path)) {
+        const LargeRichOpenResult opened = OpenLargeRichFile(host_, path, editor->TextLimit());
+        cancelled_ = opened.read == FileReadResult::Cancelled;
+        if (ReadFailed(opened.read, path, opened.error) || !ShowRichDocument(opened.document, path))
+            return false;
+        return Loaded(path, opened.stamp);
+    }
+
     QByteArray bytes;
     QString error;
     if (ReadFailed(ReadWholeFile(path, editor->TextLimit(), bytes, error, &stamp), path, error))
@@ -215,13 +224,10 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
         auto *doc = new QTextDocument;
         if (!RichBytesToDocument(bytes, *doc)) {
             delete doc;
-            ShowLastError(QStringLiteral("Файл ") + path + QStringLiteral(" не является документом в формате RTF."));
-            return false;
+            doc = nullptr;
         }
-        document_.SetDocumentFormat(format);
-        editor->SetRichDocument(doc);
-        editor->SetRich(true);
-        document_.SetCurrentEncoding(GuessEncoding(LeadingRichBytes(*doc)));
+        if (!ShowRichDocument(doc, path))
+            return false;
     } else {
         // The guess comes first so that the bytes are shown only once.
         document_.SetDocumentFormat(format);
@@ -233,6 +239,19 @@ bool DocumentFiles::LoadDocument(const QString &path, std::uint32_t format)
         editor->SetRichDocument(new QTextDocument);
     }
     return Loaded(path, stamp);
+}
+
+bool DocumentFiles::ShowRichDocument(QTextDocument *doc, const QString &path)
+{
+    if (!doc) {
+        ShowLastError(QStringLiteral("Файл ") + path + QStringLiteral(" не является документом в формате RTF."));
+        return false;
+    }
+    document_.SetDocumentFormat(RichText);
+    editor_.SetRichDocument(doc);
+    editor_.SetRich(true);
+    document_.SetCurrentEncoding(GuessEncoding(LeadingRichBytes(*doc)));
+    return true;
 }
 
 bool DocumentFiles::Loaded(const QString &path, const FileStamp &stamp)
@@ -249,6 +268,10 @@ bool DocumentFiles::Loaded(const QString &path, const FileStamp &stamp)
         recent_->AddRecentFile(path, true);
     SetWindowTitle(path);
     ApplyDisplayFont(*editor, document_);
+    // A rich document keeps its own fonts, so nothing above told the status
+    // bar about it: without this it showed the figures of the document before.
+    if (editor->IsRich())
+        editor->PostUpdatePosition();
     return true;
 }
 

@@ -10,6 +10,7 @@
 class DocumentState;
 class EditorControl;
 class LineEnds;
+class QTextDocument;
 class RecentFiles;
 class UiHost;
 
@@ -53,6 +54,9 @@ private:
     // there is something to tell).
     bool ReadFailed(FileReadResult result, const QString &path, const QString &error);
     bool OpensInPieces(const QString &path) const;
+    // An RTF file read as doc (owned from here; null: it was not RTF, which
+    // the user is told) goes into the editor.
+    bool ShowRichDocument(QTextDocument *doc, const QString &path);
     // The file's text is in the editor: the document becomes that file.
     bool Loaded(const QString &path, const FileStamp &stamp);
     void ConvertToFormat(std::uint32_t format);

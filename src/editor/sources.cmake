@@ -12,6 +12,7 @@ target_sources(ondravelix_editor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileWrite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LargePlainOpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LargeRichDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LargeRichOpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LargeRichView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineEnds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaceCaret.cpp

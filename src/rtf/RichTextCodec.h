@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QByteArrayView>
+#include <functional>
 #include <optional>
 
 class QTextDocument;
@@ -8,4 +9,9 @@ class QTextDocument;
 // The two places where rich-text files meet the editor: RTF bytes into a
 // document, and a document out as RTF bytes.
 bool RichBytesToDocument(QByteArrayView bytes, QTextDocument &document);
+// The same for a long read that is followed and can be given up: goOn is
+// told how many of the bytes are in the document so far; false gives up.
+enum class RichRead { Read, NotRich, GivenUp };
+RichRead RichBytesToDocument(QByteArrayView bytes, QTextDocument &document,
+                             const std::function<bool(qsizetype done, qsizetype total)> &goOn);
 std::optional<QByteArray> DocumentToRichBytes(const QTextDocument &document);

@@ -25,6 +25,7 @@ struct RtfBuildStep {
 // Steps in the order made, the characters of their text, and the character
 // formats their Format steps bring in.
 struct RtfBuildBatch {
+    qsizetype readTo = 0; // how far into its data the reader was when it handed the batch over
     QString text;
     std::vector<RtfBuildStep> steps;
     std::vector<QTextCharFormat> formats;

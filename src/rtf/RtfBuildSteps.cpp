@@ -48,9 +48,11 @@ int RtfBuildSteps::formatNumber(const RtfCachedFormat &format)
 
 void RtfBuildSteps::handOver(bool last)
 {
+    if (position_)
+        filling_.readTo = position_();
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (!filling_.steps.empty())
+        if (!filling_.steps.empty() && !stopped())
             batches_.push_back(std::move(filling_));
         if (last)
             finished_ = true;
@@ -112,6 +114,13 @@ void RtfBuildSteps::abandon()
         finished_ = true;
     }
     ready_.notify_one();
+}
+
+void RtfBuildSteps::stop()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopped_.store(true, std::memory_order_relaxed);
+    batches_.clear();
 }
 
 bool RtfBuildSteps::take(RtfBuildBatch &batch)

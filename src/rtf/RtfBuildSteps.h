@@ -6,8 +6,10 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -30,6 +32,11 @@ public:
 
     // The reading failed: no more batches come.
     void abandon();
+    // Where the reader is in its data, asked as each batch is handed over.
+    void watchPosition(std::function<qsizetype()> position) { position_ = std::move(position); }
+    // The building gives up: the reader may stop, and what it still makes is dropped.
+    void stop();
+    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
 
     // The next batch, waiting for it; false once every batch was taken.
     bool take(RtfBuildBatch &batch);
@@ -44,6 +51,8 @@ private:
     // The formats the numbers stand for now: a few slots, reused in turn.
     std::vector<std::uint64_t> numbered_; // their serials
     std::size_t lastNumbered_ = 0;
+    std::function<qsizetype()> position_;
+    std::atomic<bool> stopped_ = false;
 
     std::mutex mutex_;
     std::condition_variable ready_;

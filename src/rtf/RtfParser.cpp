@@ -27,6 +27,8 @@ RtfParser::RtfParser(QByteArrayView data, RtfBuildSteps &out)
 void RtfParser::run()
 {
     for (;;) {
+        if (out_.stopped())
+            return;
         RtfToken t = tokenizer_.next();
         if (t.kind == RtfToken::End)
             break;

@@ -19,7 +19,9 @@
 class RtfParser {
 public:
     RtfParser(QByteArrayView data, RtfBuildSteps &out);
+    // Reads to the end of the data, or until the steps are stopped.
     void run();
+    qsizetype position() const { return tokenizer_.position(); }
 
 private:
     void handle(const RtfToken &t);

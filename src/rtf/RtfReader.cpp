@@ -32,22 +32,39 @@ qsizetype RtfStart(QByteArrayView data)
 
 bool ReadRtf(QByteArrayView data, QTextDocument &doc)
 {
+    return ReadRtf(data, doc, RtfReadWatch()) == RtfReadResult::Read;
+}
+
+RtfReadResult ReadRtf(QByteArrayView data, QTextDocument &doc, const RtfReadWatch &goOn)
+{
     const qsizetype start = RtfStart(data);
     if (start < 0)
-        return false;
+        return RtfReadResult::NotRtf;
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
+    bool givenUp = false;
     {
         RtfBuildSteps steps;
         RtfDocumentBuilder builder(doc);
         RtfParser parser(data.sliced(start), steps);
+        if (goOn)
+            steps.watchPosition([&parser, start] { return start + parser.position(); });
         RtfBuildPlayer player(builder);
         RtfBuildBatch batch;
+        const auto build = [&] {
+            while (steps.take(batch)) {
+                player.play(batch);
+                if (goOn && !goOn(batch.readTo, data.size())) {
+                    steps.stop();
+                    givenUp = true;
+                    return;
+                }
+            }
+        };
         if (data.size() - start < kReadAlongside) {
             parser.run();
-            while (steps.take(batch))
-                player.play(batch);
+            build();
         } else {
             std::exception_ptr failure;
             std::thread reading([&] {
@@ -58,8 +75,7 @@ bool ReadRtf(QByteArrayView data, QTextDocument &doc)
                     steps.abandon();
                 }
             });
-            while (steps.take(batch))
-                player.play(batch);
+            build();
             reading.join();
             if (failure)
                 std::rethrow_exception(failure);
@@ -67,5 +83,5 @@ bool ReadRtf(QByteArrayView data, QTextDocument &doc)
     }
     doc.setUndoRedoEnabled(undo);
     doc.setModified(false);
-    return true;
+    return givenUp ? RtfReadResult::GivenUp : RtfReadResult::Read;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArrayView>
 
+#include <functional>
+
 class QTextDocument;
 
 // Reads an RTF document into doc, replacing its content. Returns false only
@@ -9,3 +11,11 @@ class QTextDocument;
 // into doc without moving its cursors, so other cursors in it are not kept
 // in step: read into a document of its own and show that.
 bool ReadRtf(QByteArrayView data, QTextDocument &doc);
+
+// A read that can be followed and given up: after each part of the document
+// is built, goOn is told how far into the data the read has got; when it
+// answers false the read stops there and GivenUp is returned, doc then holds
+// a part of the document only.
+enum class RtfReadResult { Read, NotRtf, GivenUp };
+using RtfReadWatch = std::function<bool(qsizetype read, qsizetype total)>;
+RtfReadResult ReadRtf(QByteArrayView data, QTextDocument &doc, const RtfReadWatch &goOn);

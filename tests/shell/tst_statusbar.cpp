@@ -9,7 +9,10 @@
 #include "shell/MainWindow.h"
 #include "support/TestHome.h"
 
+#include "editor/DocumentFiles.h"
+
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -89,6 +92,36 @@ private slots:
         editor->SetTextCursor(c);
         UpdatePositionParts(*window);
         QCOMPARE(window->StatusPartText(StatusPart(0)), QStringLiteral(" 17"));
+    }
+
+    // Whichever way a file comes in, the parts show it at once, not the
+    // document before.
+    void anOpenedFileShowsItsOwnFigures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<std::uint32_t>("format");
+        QTest::newRow("plain") << QByteArray("\xef\xe5\xf0\xe2\xe0\xff\r\n\xe2\xf2\xee\xf0\xe0\xff")
+                               << std::uint32_t(PlainText);
+        QTest::newRow("RTF") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 {\\b \\'ef\\'e5\\'f0\\'e2\\'e0\\'ff}\\par "
+                                           "\\'e2\\'f2\\'ee\\'f0\\'e0\\'ff}")
+                             << std::uint32_t(RichText);
+    }
+    void anOpenedFileShowsItsOwnFigures()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(std::uint32_t, format);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("two lines")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        editor->Document()->setPlainText(QStringLiteral("a longer document before it\nof two lines"));
+        QCoreApplication::processEvents();   // what the window's start asked for
+        UpdatePositionParts(*window);
+        QCOMPARE(window->StatusPartText(StatusPart(1)), QStringLiteral(" 40"));
+        QVERIFY(window->Files()->LoadDocument(file.fileName(), format));
+        QTRY_COMPARE(window->StatusPartText(StatusPart(1)), QStringLiteral(" 13"));
+        QCOMPARE(window->StatusPartText(StatusPart(0)), QStringLiteral(" 1 [2] : 1 [6]"));
+        QCOMPARE(window->StatusPartText(StatusPart(2)), QStringLiteral(" 0 %"));
     }
 
     void wrappedLinesCountAsOne()
