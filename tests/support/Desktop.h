@@ -104,9 +104,14 @@ public:
     {
         return QTest::qWaitFor(
             [] {
-                return RunTool(QStringLiteral("xdotool"),
-                               {"search", "--sync", "--onlyvisible", "--class", "xmessage", "windowfocus", "--sync"},
-                               3000);
+                if (RunTool(QStringLiteral("xdotool"),
+                            {"search", "--sync", "--onlyvisible", "--class", "xmessage", "windowfocus", "--sync"},
+                            3000))
+                    return true;
+                // A window manager still starting up can drop a map request,
+                // and the window then stays unmapped: it asks once more.
+                RunTool(QStringLiteral("xdotool"), {"search", "--class", "xmessage", "windowmap"}, 3000);
+                return false;
             },
             15000);
     }
@@ -119,8 +124,12 @@ public:
     {
         if (!DesktopProcess::Start(QStringLiteral("openbox"), {"--sm-disable"}))
             return false;
+        // The check window comes early in its start; the desktop's state
+        // comes once it takes windows.
         for (int i = 0; i < 100; ++i) {
-            if (ToolOutput(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"))
+            const QString root =
+                ToolOutput(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK", "_NET_SHOWING_DESKTOP"});
+            if (root.contains("window id") && root.contains("_NET_SHOWING_DESKTOP(CARDINAL)"))
                 return true;
             QTest::qWait(50);
         }
