@@ -1,7 +1,8 @@
 // RTF figures on a 10 MB document with many formatting runs: reading it,
 // writing it back, and the anchors: the same characters loaded as plain text,
 // once into a bare document and once as the program opens a plain-text file.
-// The target is reading within 3x the plain-text load.
+// The target is reading within 3x the plain-text load; and the window's
+// events are to wait no longer than 100 ms during a rich open.
 #include "core/AppState.h"
 #include "core/DocumentState.h"
 #include "editor/DocumentFiles.h"
@@ -14,10 +15,14 @@
 #include "support/TestUiHost.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -93,6 +98,26 @@ int main(int argc, char **argv)
     const Spread loadPlain = TimeRuns([&] { opened = files.LoadDocument(txtPath, PlainText) && opened; });
     const Spread loadRich = TimeRuns([&] { opened = files.LoadDocument(rtfPath, RichText) && opened; });
     const double ratio = loadRich.median / loadPlain.median;
+    // How long the window's events wait during a rich open: a timer asks
+    // every few milliseconds, and the longest gap between its calls counts.
+    std::vector<double> gaps;
+    for (int run = 0; run <= BenchRuns; ++run) {
+        QElapsedTimer clock;
+        double last = 0, longest = 0; // from the start of the open
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const double now = clock.nsecsElapsed() / 1e9;
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        tick.start(5);
+        clock.start();
+        opened = files.LoadDocument(rtfPath, RichText) && opened;
+        tick.stop();
+        if (run > 0)
+            gaps.push_back(std::max(longest, clock.nsecsElapsed() / 1e9 - last));
+    }
+    const Spread waited = SpreadOf(gaps);
     const bool kept = again.toPlainText() == text;
 
     std::printf("rtf: input %.1f MB, %lld characters in %d paragraphs; medians of %d runs after a warm-up\n",
@@ -105,6 +130,7 @@ int main(int argc, char **argv)
     std::printf("rtf: open as plain text        %s  (LoadDocument, format 1)\n", ShownMs(loadPlain).c_str());
     std::printf("rtf: open as RTF               %s  (LoadDocument, format 2)\n", ShownMs(loadRich).c_str());
     std::printf("rtf: open RTF / open plain text = %.2fx (target <= 3x)\n", ratio);
+    std::printf("rtf: longest the events wait during the RTF open %s\n", ShownMs(waited).c_str());
     std::printf("rtf: read / bare plain-text document = %.2fx\n", read.median / plain.median);
     std::printf("rtf: round trip keeps the text: %s\n", kept ? "yes" : "NO");
 
@@ -114,6 +140,9 @@ int main(int argc, char **argv)
                     Times(ratio), "<= 3x", Meets(ratio <= 3));
     else
         summary.Fail("open 10 MB RTF vs the same text as plain", "an open failed");
+    if (opened)
+        summary.Add("longest wait of the window's events, 10 MB RTF open", ShownMs(waited, 0), "-", "-", "< 100 ms",
+                    Meets(waited.median < 0.1));
     summary.Add("read 10 MB RTF vs a bare plain-text document", ShownMs(read, 0), "bare " + ShownMs(plain, 0),
                 Times(read.median / plain.median), "-", Verdict::Info);
     if (kept)
