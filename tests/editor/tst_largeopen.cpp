@@ -10,7 +10,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTextCursor>
 #include <algorithm>
 #include <atomic>
@@ -142,33 +141,12 @@ private slots:
     void givingUpLeavesTheDocumentBefore()
     {
         QFETCH(int, at);
-        QVERIFY(Write(Path("small.txt"), "first line\r\nsecond line\r\n"));
         QVERIFY(Write(Path("big.txt"), Lines(8 << 20, "\r\n")));
-        f.files->SetPiecesFrom(qint64(1) << 40);
-        QVERIFY(f.files->LoadDocument(Path("small.txt"), PlainText));
-        f.files->SetPiecesFrom(0);
-        QTextCursor c(f.Editor().Document());
-        c.setPosition(5);
-        f.Editor().SetTextCursor(c);
-        f.Editor().TypeText(QStringLiteral("ЁЖ"));
-        c = f.Editor().TextCursor();
-        c.setPosition(2, QTextCursor::KeepAnchor);
-        f.Editor().SetTextCursor(c);
+        QVERIFY(f.OpenTypedPlainDocument(Path("small.txt")));
         const QString before = f.Shown();
         const QString title = f.host.title;
 
-        if (at < 0) {
-            // Given up as soon as it is shown, before the file is read.
-            QTimer::singleShot(0, [this] {
-                if (f.host.cancelProgress)
-                    f.host.cancelProgress();
-            });
-        } else {
-            f.host.onProgress = [this, at](int percent) {
-                if (percent >= at && f.host.cancelProgress)
-                    f.host.cancelProgress();
-            };
-        }
+        f.host.GiveUpAt(at);
         QVERIFY(!f.files->LoadDocument(Path("big.txt"), PlainText));
         QCOMPARE(f.host.progressEnded, 1);
         QVERIFY(f.messages.isEmpty());

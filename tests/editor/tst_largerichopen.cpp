@@ -5,12 +5,10 @@
 
 #include "editor/DocumentFiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -34,12 +32,6 @@ QByteArray Rtf(qsizetype size, bool tables)
     return rtf + "}";
 }
 
-bool Write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class TestLargeRichOpen : public QObject {
@@ -49,23 +41,7 @@ class TestLargeRichOpen : public QObject {
 
     QString Path(const QString &name) const { return dir.filePath(name); }
 
-    // A small plain document, typed in and with a selection: what an open
-    // that fails must leave.
-    void OpenTypedPlainDocument()
-    {
-        QVERIFY(Write(Path("small.txt"), "first line\r\nsecond line\r\n"));
-        f.files->SetPiecesFrom(qint64(1) << 40);
-        QVERIFY(f.files->LoadDocument(Path("small.txt"), PlainText));
-        f.files->SetPiecesFrom(0);
-        QTextCursor c(f.Editor().Document());
-        c.setPosition(5);
-        f.Editor().SetTextCursor(c);
-        f.Editor().TypeText(QStringLiteral("ЁЖ"));
-        c = f.Editor().TextCursor();
-        c.setPosition(2, QTextCursor::KeepAnchor);
-        f.Editor().SetTextCursor(c);
-    }
-
+    // What OpenTypedPlainDocument left, as it left it.
     void VerifyTypedPlainDocumentKept(const QString &title)
     {
         QCOMPARE(f.Shown(), QStringLiteral("firstЁЖ line\nsecond line\n"));
@@ -93,7 +69,7 @@ private slots:
     void aLargeOpenGivesWhatAWholeOpenGives()
     {
         QFETCH(QByteArray, rtf);
-        QVERIFY(Write(Path("big.rtf"), rtf));
+        QVERIFY(WriteBytes(Path("big.rtf"), rtf));
         f.files->SetPiecesFrom(qint64(1) << 40);
         QVERIFY(f.files->LoadDocument(Path("big.rtf"), RichText));
         const QString whole = f.Editor().Document()->toHtml();
@@ -139,20 +115,10 @@ private slots:
     void givingUpLeavesTheDocumentBefore()
     {
         QFETCH(int, at);
-        QVERIFY(Write(Path("big.rtf"), Rtf(16 << 20, true)));
-        OpenTypedPlainDocument();
+        QVERIFY(WriteBytes(Path("big.rtf"), Rtf(16 << 20, true)));
+        QVERIFY(f.OpenTypedPlainDocument(Path("small.txt")));
         const QString title = f.host.title;
-        if (at < 0) {
-            QTimer::singleShot(0, [this] {
-                if (f.host.cancelProgress)
-                    f.host.cancelProgress();
-            });
-        } else {
-            f.host.onProgress = [this, at](int percent) {
-                if (percent >= at && f.host.cancelProgress)
-                    f.host.cancelProgress();
-            };
-        }
+        f.host.GiveUpAt(at);
         QVERIFY(!f.files->LoadDocument(Path("big.rtf"), RichText));
         QCOMPARE(f.host.progressEnded, 1);
         QVERIFY(f.messages.isEmpty());
@@ -162,8 +128,8 @@ private slots:
     // A file given as RTF that is not: the user is told, nothing else changes.
     void aFileThatIsNotRtfIsRefused()
     {
-        QVERIFY(Write(Path("plain.rtf"), QByteArray("not rich at all\r\n").repeated(1000)));
-        OpenTypedPlainDocument();
+        QVERIFY(WriteBytes(Path("plain.rtf"), QByteArray("not rich at all\r\n").repeated(1000)));
+        QVERIFY(f.OpenTypedPlainDocument(Path("small.txt")));
         const QString title = f.host.title;
         QVERIFY(!f.files->LoadDocument(Path("plain.rtf"), RichText));
         QCOMPARE(f.host.progressEnded, 1);

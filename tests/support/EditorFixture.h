@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <memory>
 
@@ -48,6 +49,26 @@ struct EditorFixture {
     }
 
     EditorControl &Editor() { return *editor; }
+
+    // A small plain file at path opened whole, typed in ("firstЁЖ line") and
+    // with the selection from 7 back to 2: what an open that fails must
+    // leave. Later opens go in pieces.
+    bool OpenTypedPlainDocument(const QString &path)
+    {
+        if (!WriteBytes(path, "first line\r\nsecond line\r\n"))
+            return false;
+        files->SetPiecesFrom(qint64(1) << 40);
+        const bool loaded = files->LoadDocument(path, PlainText);
+        files->SetPiecesFrom(0);
+        QTextCursor c(Editor().Document());
+        c.setPosition(5);
+        Editor().SetTextCursor(c);
+        Editor().TypeText(QStringLiteral("ЁЖ"));
+        c = Editor().TextCursor();
+        c.setPosition(2, QTextCursor::KeepAnchor);
+        Editor().SetTextCursor(c);
+        return loaded;
+    }
 
     // What the plain view shows, lines joined by '\n'.
     QString Shown()

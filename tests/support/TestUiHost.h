@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QMap>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -52,6 +53,23 @@ public:
     {
         ++progressEnded;
         cancelProgress = {};
+    }
+
+    // The long piece of work about to start is given up once it has got to
+    // `percent`; below 0, as soon as it is shown (in the first event after).
+    void GiveUpAt(int percent)
+    {
+        if (percent < 0) {
+            QTimer::singleShot(0, [this] {
+                if (cancelProgress)
+                    cancelProgress();
+            });
+            return;
+        }
+        onProgress = [this, percent](int now) {
+            if (now >= percent && cancelProgress)
+                cancelProgress();
+        };
     }
 
     // Status bar part 6, where readings and recordings report.
