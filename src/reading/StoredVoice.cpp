@@ -111,7 +111,9 @@ int StoredVoice::StartupIndex(const std::vector<TTSMODEINFO> &listed, std::funct
     }
     if (count == 0)
         return -1;
-    if (SpeechdModeMayStillCome(identity)) {
+    // The listing may have ended after `listed` was taken: a voice it brought
+    // is then still to come here, with the listing's listeners.
+    if (SpeechdModeMayStillCome(identity) || SpeechdModeListed(identity)) {
         identity_ = identity;
         select_ = std::move(select);
         listing_ = true;

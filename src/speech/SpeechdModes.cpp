@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -271,6 +272,13 @@ bool SpeechdModeMayStillCome(const QString &identity)
     Listing &l = TheListing();
     std::lock_guard g(l.lock);
     return !l.finished;
+}
+
+bool SpeechdModeListed(const QString &identity)
+{
+    const auto listed = ListedSpeechdModes();
+    return std::any_of(listed->begin(), listed->end(),
+                       [&identity](const SpeechdMode &m) { return m.info.identity == identity; });
 }
 
 bool WaitForSpeechdModes(int timeoutMs)

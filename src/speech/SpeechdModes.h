@@ -32,6 +32,8 @@ QString SpeechdIdentity(const QString &module, const QString &voice);
 // Whether `identity` names a voice of the service whose listing has not
 // finished yet, so that it may still be listed.
 bool SpeechdModeMayStillCome(const QString &identity);
+// Whether the finished listing holds the voice named `identity`.
+bool SpeechdModeListed(const QString &identity);
 // Blocks until the listing has finished or `timeoutMs` passed; for tests.
 bool WaitForSpeechdModes(int timeoutMs);
 

@@ -21,6 +21,7 @@
 #include "speech/SpeechObjects.h"
 #include "speech/SpeechVolume.h"
 #include "speech/SpeechdModes.h"
+#include "speech/TTSEnumerator.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +31,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -465,6 +467,39 @@ private slots:
         QCOMPARE(w.Activity(), StoredVoice::MissingText(identity));
         QCOMPARE(Get<Setting::TTSEngine>(), 0u);
         QCOMPARE(StoredVoice::Identity(), identity);
+    }
+
+    // The listing ends between the start-up taking the modes listed so far
+    // and looking for the stored voice among them: the voice is awaited and
+    // comes with the listing, not given up for the default.
+    void aVoiceListedJustAfterTheModesWereTakenIsAwaited()
+    {
+        QVERIFY(WaitForSpeechdModes(30000));
+        WriteSettingString(QStringLiteral("TTSVoice"), FliteIdentity);
+        std::vector<TTSMODEINFO> all, embeddedOnly;
+        const auto modes = CreateModeEnumerator();
+        TTSMODEINFO m;
+        while (modes->Next(1, &m) == 1) {
+            all.push_back(m);
+            if (!m.identity.startsWith(QLatin1String("speechd:")))
+                embeddedOnly.push_back(m);
+        }
+        const auto flite = std::find_if(all.begin(), all.end(), [](const TTSMODEINFO &r) { return r.identity == FliteIdentity; });
+        QVERIFY(flite != all.end());
+        TestUiHost host;
+        StoredVoice stored(host);
+        int selected = -1;
+        QCOMPARE(stored.StartupIndex(embeddedOnly, [&selected](int index) {
+                     selected = index;
+                     return true;
+                 }),
+                 0);
+        QVERIFY(stored.Awaiting());
+        QVERIFY(stored.Listed(all));
+        QTRY_VERIFY(!stored.Awaiting());
+        QCOMPARE(selected, int(flite - all.begin()));
+        QCOMPARE(StoredVoice::Identity(), FliteIdentity);
+        QVERIFY(host.Activity().isEmpty());
     }
 
     // Select, quit, start, read: a fresh process lists the service anew and
