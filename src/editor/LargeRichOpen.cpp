@@ -2,7 +2,6 @@
 #include "core/UiHost.h"
 #include "rtf/RichTextCodec.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTextDocument>

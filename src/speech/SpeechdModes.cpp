@@ -7,12 +7,12 @@
 
 #include <libspeechd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <algorithm>
 #include <set>
 #include <thread>
 
