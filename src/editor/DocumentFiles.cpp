@@ -268,10 +268,6 @@ bool DocumentFiles::Loaded(const QString &path, const FileStamp &stamp)
         recent_->AddRecentFile(path, true);
     SetWindowTitle(path);
     ApplyDisplayFont(*editor, document_);
-    // A rich document keeps its own fonts, so nothing above told the status
-    // bar about it: without this it showed the figures of the document before.
-    if (editor->IsRich())
-        editor->PostUpdatePosition();
     return true;
 }
 

@@ -122,6 +122,8 @@ void EditorControl::ConnectDocument()
     disconnect(modifiedConnection_);
     modifiedConnection_ = connect(Document(), &QTextDocument::modificationChanged, this,
                                   &EditorControl::modificationChanged);
+    // Another document is shown: the status bar's figures are its own now.
+    PostUpdatePosition();
 }
 
 QAbstractScrollArea *EditorControl::View() const

@@ -49,16 +49,16 @@ LargeRichOpenResult OpenLargeRichFile(UiHost &host, const QString &path, qint64 
             percent = int(qMin<qint64>(ReadingPercent, bytes.size() * ReadingPercent / size));
         }
         auto document = std::make_unique<QTextDocument>();
-        const RichRead read = RichBytesToDocument(bytes, *document, [&](qsizetype done, qsizetype total) {
+        const RtfReadResult read = RichBytesToDocument(bytes, *document, [&](qsizetype done, qsizetype total) {
             const qint64 built = qint64(done) * (100 - ReadingPercent) / qMax<qsizetype>(1, total);
             percent = ReadingPercent + int(qMin<qint64>(99 - ReadingPercent, built));
             return !cancelled;
         });
-        if (read == RichRead::GivenUp || cancelled) {
+        if (read == RtfReadResult::GivenUp || cancelled) {
             result.read = FileReadResult::Cancelled;
             return;
         }
-        if (read == RichRead::Read) {
+        if (read == RtfReadResult::Read) {
             document->moveToThread(window);
             result.document = document.release();
         }

@@ -10,15 +10,9 @@ bool RichBytesToDocument(QByteArrayView bytes, QTextDocument &document)
     return ReadRtf(bytes, document);
 }
 
-RichRead RichBytesToDocument(QByteArrayView bytes, QTextDocument &document,
-                             const std::function<bool(qsizetype done, qsizetype total)> &goOn)
+RtfReadResult RichBytesToDocument(QByteArrayView bytes, QTextDocument &document, const RtfReadWatch &goOn)
 {
-    switch (ReadRtf(bytes, document, goOn)) {
-    case RtfReadResult::Read: return RichRead::Read;
-    case RtfReadResult::NotRtf: return RichRead::NotRich;
-    case RtfReadResult::GivenUp: break;
-    }
-    return RichRead::GivenUp;
+    return ReadRtf(bytes, document, goOn);
 }
 
 std::optional<QByteArray> DocumentToRichBytes(const QTextDocument &document)

@@ -1,7 +1,8 @@
 #pragma once
+#include "rtf/RtfReader.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <functional>
 #include <optional>
 
 class QTextDocument;
@@ -11,7 +12,5 @@ class QTextDocument;
 bool RichBytesToDocument(QByteArrayView bytes, QTextDocument &document);
 // The same for a long read that is followed and can be given up: goOn is
 // told how many of the bytes are in the document so far; false gives up.
-enum class RichRead { Read, NotRich, GivenUp };
-RichRead RichBytesToDocument(QByteArrayView bytes, QTextDocument &document,
-                             const std::function<bool(qsizetype done, qsizetype total)> &goOn);
+RtfReadResult RichBytesToDocument(QByteArrayView bytes, QTextDocument &document, const RtfReadWatch &goOn);
 std::optional<QByteArray> DocumentToRichBytes(const QTextDocument &document);
