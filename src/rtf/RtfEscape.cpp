@@ -2,50 +2,87 @@
 
 #include "rtf/RtfCharsets.h"
 
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
-void AppendHex(QByteArray &out, int byte)
+// The longest one UTF-16 unit can be written: \u-32768\'hh.
+constexpr qsizetype MaxBytesPerUnit = 12;
+
+char *PutText(char *p, const char *text)
 {
-    static const char digits[] = "0123456789abcdef";
-    out.append("\\'");
-    out.append(digits[(byte >> 4) & 0xF]);
-    out.append(digits[byte & 0xF]);
+    const size_t n = std::strlen(text);
+    std::memcpy(p, text, n);
+    return p + n;
 }
 
-void AppendUnicode(QByteArray &out, char16_t unit)
+char *PutNumber(char *p, int value)
 {
-    out.append("\\u");
-    out.append(QByteArray::number(static_cast<int>(static_cast<std::int16_t>(unit))));
+    // Eleven characters hold any int with its sign.
+    return std::to_chars(p, p + 11, value).ptr;
+}
+
+char *PutHex(char *p, int byte)
+{
+    static const char digits[] = "0123456789abcdef";
+    *p++ = '\\';
+    *p++ = '\'';
+    *p++ = digits[(byte >> 4) & 0xF];
+    *p++ = digits[byte & 0xF];
+    return p;
+}
+
+char *PutUnicode(char *p, char16_t unit)
+{
+    p = PutText(p, "\\u");
+    p = PutNumber(p, static_cast<std::int16_t>(unit));
     const int fallback = Windows1251ByteFor(unit);
     if (fallback >= 0x80)
-        AppendHex(out, fallback);
-    else
-        out.append('?');
+        return PutHex(p, fallback);
+    *p++ = '?';
+    return p;
 }
 
 } // namespace
 
 void AppendRtfText(QByteArray &out, QStringView text)
 {
+    // Written straight into the array's own room for the longest form, then
+    // cut to what was written: appending byte by byte cost most of the time
+    // of saving a long document.
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * MaxBytesPerUnit);
+    char *const begin = out.data() + start;
+    char *p = begin;
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c >= 0x20 && c < 0x7F) {
             if (c == '\\' || c == '{' || c == '}')
-                out.append('\\');
-            out.append(static_cast<char>(c));
+                *p++ = '\\';
+            *p++ = static_cast<char>(c);
             continue;
         }
         switch (c) {
-        case u'\t': out.append("\\tab "); continue;
-        case 0x2028: out.append("\\line "); continue;
-        case 0x00A0: out.append("\\~"); continue;
-        case 0x00AD: out.append("\\-"); continue;
-        case 0x2011: out.append("\\_"); continue;
+        case u'\t': p = PutText(p, "\\tab "); continue;
+        case 0x2028: p = PutText(p, "\\line "); continue;
+        case 0x00A0: p = PutText(p, "\\~"); continue;
+        case 0x00AD: p = PutText(p, "\\-"); continue;
+        case 0x2011: p = PutText(p, "\\_"); continue;
         case 0xFFFC: continue; // an embedded object: nothing to write
         default: break;
         }
         if (c < 0x80)
             continue; // other control characters carry no text
-        AppendUnicode(out, c);
+        p = PutUnicode(p, c);
     }
+    out.resize(start + (p - begin));
+}
+
+void AppendRtfWord(QByteArray &out, const char *word, int value)
+{
+    char digits[11];
+    out.append(word);
+    out.append(digits, PutNumber(digits, value) - digits);
 }

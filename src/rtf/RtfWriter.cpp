@@ -9,12 +9,15 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kDefaultTableWidth = 9000; // twips
+constexpr std::size_t MaxFormatsRemembered = 32;
 
 int PixelsToTwips(qreal px) { return static_cast<int>(std::lround(px * 15.0)); }
 
@@ -57,6 +60,14 @@ private:
     void writeTable(const QTextTable *table);
     void writeBlock(const QTextBlock &block, bool inTable);
     void writeParagraphProperties(const QTextBlock &block, bool inTable);
+    // The words of a run's character format, around the end of a script
+    // that only a run after a script needs.
+    struct RunWords {
+        QByteArray head;
+        bool scripted = false;
+        QByteArray tail;
+    };
+    RunWords runWordsFor(const QTextCharFormat &f) const;
     void writeCharProperties(const QTextCharFormat &f);
     void endParagraph(const QTextBlock &next);
 
@@ -67,6 +78,7 @@ private:
     qreal defaultPointSize_ = 12;
     bool paragraphOpen_ = false; // a paragraph was written and wants its mark
     bool scripted_ = false;      // the last run written was a super- or subscript
+    std::vector<std::pair<QTextCharFormat, RunWords>> runWords_;
 };
 
 void Writer::collect()
@@ -109,14 +121,17 @@ QByteArray Writer::write()
     out_.reserve(doc_.characterCount() * 2 + 512);
     out_.append("{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n{\\fonttbl");
     for (qsizetype i = 0; i < fonts_.size(); ++i) {
-        out_.append("{\\f" + QByteArray::number(i) + "\\fnil\\fcharset204 ");
+        AppendRtfWord(out_, "{\\f", static_cast<int>(i));
+        out_.append("\\fnil\\fcharset204 ");
         AppendRtfText(out_, fonts_[i]);
         out_.append(";}");
     }
     out_.append("}\n{\\colortbl;");
     for (const QRgb rgb : colors_) {
-        out_.append("\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb))
-                    + "\\blue" + QByteArray::number(qBlue(rgb)) + ';');
+        AppendRtfWord(out_, "\\red", qRed(rgb));
+        AppendRtfWord(out_, "\\green", qGreen(rgb));
+        AppendRtfWord(out_, "\\blue", qBlue(rgb));
+        out_.append(';');
     }
     out_.append("}\n");
     writeFrame(doc_.rootFrame(), false);
@@ -180,7 +195,7 @@ void Writer::writeTable(const QTextTable *table)
         out_.append("\\trowd\\trgaph108");
         for (int c = 0; c < columns; ++c) {
             out_.append(MergeWords(table->cellAt(r, c), r, c));
-            out_.append("\\cellx" + QByteArray::number(edges[c]));
+            AppendRtfWord(out_, "\\cellx", edges[c]);
         }
         out_.append('\n');
         for (int c = 0; c < columns; ++c) {
@@ -225,45 +240,65 @@ void Writer::writeParagraphProperties(const QTextBlock &block, bool inTable)
         out_.append("\\ql");
     const qreal left = f.leftMargin() + f.indent() * doc_.indentWidth();
     if (const int v = PixelsToTwips(left))
-        out_.append("\\li" + QByteArray::number(v));
+        AppendRtfWord(out_, "\\li", v);
     if (const int v = PixelsToTwips(f.rightMargin()))
-        out_.append("\\ri" + QByteArray::number(v));
+        AppendRtfWord(out_, "\\ri", v);
     if (const int v = PixelsToTwips(f.textIndent()))
-        out_.append("\\fi" + QByteArray::number(v));
+        AppendRtfWord(out_, "\\fi", v);
     if (const int v = PixelsToTwips(f.topMargin()))
-        out_.append("\\sb" + QByteArray::number(v));
+        AppendRtfWord(out_, "\\sb", v);
     if (const int v = PixelsToTwips(f.bottomMargin()))
-        out_.append("\\sa" + QByteArray::number(v));
+        AppendRtfWord(out_, "\\sa", v);
+}
+
+Writer::RunWords Writer::runWordsFor(const QTextCharFormat &f) const
+{
+    RunWords w;
+    AppendRtfWord(w.head, "\\plain\\f", fontIndex(FamilyOf(f)));
+    const qreal points = f.fontPointSize() > 0 ? f.fontPointSize() : defaultPointSize_;
+    AppendRtfWord(w.head, "\\fs", static_cast<int>(std::lround(points * 2)));
+    if (f.fontWeight() > QFont::Medium)
+        w.head.append("\\b");
+    if (f.fontItalic())
+        w.head.append("\\i");
+    if (f.fontUnderline())
+        w.head.append("\\ul");
+    if (f.fontStrikeOut())
+        w.head.append("\\strike");
+    const QTextCharFormat::VerticalAlignment script = f.verticalAlignment();
+    w.scripted = script == QTextCharFormat::AlignSuperScript || script == QTextCharFormat::AlignSubScript;
+    if (script == QTextCharFormat::AlignSuperScript)
+        w.head.append("\\super");
+    else if (script == QTextCharFormat::AlignSubScript)
+        w.head.append("\\sub");
+    if (f.foreground().style() != Qt::NoBrush)
+        AppendRtfWord(w.tail, "\\cf", colorIndex(f.foreground().color()));
+    if (f.background().style() != Qt::NoBrush)
+        AppendRtfWord(w.tail, "\\highlight", colorIndex(f.background().color()));
+    w.tail.append(' ');
+    return w;
 }
 
 void Writer::writeCharProperties(const QTextCharFormat &f)
 {
-    out_.append("\\plain\\f" + QByteArray::number(fontIndex(FamilyOf(f))));
-    const qreal points = f.fontPointSize() > 0 ? f.fontPointSize() : defaultPointSize_;
-    out_.append("\\fs" + QByteArray::number(static_cast<int>(std::lround(points * 2))));
-    if (f.fontWeight() > QFont::Medium)
-        out_.append("\\b");
-    if (f.fontItalic())
-        out_.append("\\i");
-    if (f.fontUnderline())
-        out_.append("\\ul");
-    if (f.fontStrikeOut())
-        out_.append("\\strike");
-    const QTextCharFormat::VerticalAlignment script = f.verticalAlignment();
-    if (script == QTextCharFormat::AlignSuperScript)
-        out_.append("\\super");
-    else if (script == QTextCharFormat::AlignSubScript)
-        out_.append("\\sub");
-    else if (scripted_)
+    // A document has few formats but many runs of them: each format's words
+    // are made once. Runs of the same format share its data, so finding
+    // it again mostly compares pointers.
+    auto known = std::find_if(runWords_.begin(), runWords_.end(), [&](const auto &e) { return e.first == f; });
+    if (known == runWords_.end()) {
+        if (runWords_.size() >= MaxFormatsRemembered)
+            runWords_.erase(runWords_.begin());
+        runWords_.emplace_back(f, runWordsFor(f));
+        known = runWords_.end() - 1;
+    }
+    const RunWords &w = known->second;
+    out_.append(w.head);
+    if (!w.scripted && scripted_)
         // \plain already ends the script, but some readers keep a script
         // open until this word (or the group's end) and move its text.
         out_.append("\\nosupersub");
-    scripted_ = script == QTextCharFormat::AlignSuperScript || script == QTextCharFormat::AlignSubScript;
-    if (f.foreground().style() != Qt::NoBrush)
-        out_.append("\\cf" + QByteArray::number(colorIndex(f.foreground().color())));
-    if (f.background().style() != Qt::NoBrush)
-        out_.append("\\highlight" + QByteArray::number(colorIndex(f.background().color())));
-    out_.append(' ');
+    scripted_ = w.scripted;
+    out_.append(w.tail);
 }
 
 void Writer::writeBlock(const QTextBlock &block, bool inTable)

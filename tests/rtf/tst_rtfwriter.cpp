@@ -69,6 +69,7 @@ private slots:
     void roundTripTable();
     void roundTripMergedCells();
     void roundTripStable();
+    void roundTripManyFormats();
     void otherProgramOpensIt();
 };
 
@@ -268,6 +269,30 @@ bool Convert(const QString &soffice, const QTemporaryDir &dir, const QString &fi
 }
 
 } // namespace
+
+void TestRtfWriter::roundTripManyFormats()
+{
+    // More formats than the writer keeps the words of, each met again after
+    // many others, with scripts among them.
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0)
+            c.insertBlock();
+        for (int i = 0; i < 80; ++i) {
+            QTextCharFormat f;
+            f.setFontPointSize(8 + i % 10);
+            f.setFontWeight(i % 2 ? QFont::Bold : QFont::Normal);
+            f.setForeground(QColor(i * 3, 0, 255 - i * 3));
+            if (i % 7 == 0)
+                f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+            c.insertText(QString::number(i) + u"ф "_qs, f);
+        }
+    }
+    QTextDocument back;
+    QVERIFY(ReadRtf(WriteRtf(doc), back));
+    QCOMPARE(Describe(back), Describe(doc));
+}
 
 void TestRtfWriter::otherProgramOpensIt()
 {
