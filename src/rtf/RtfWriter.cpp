@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kDefaultTableWidth = 9000; // twips
+// Formats whose control words are kept; past this the oldest one's are made
+// again when it comes back.
 constexpr std::size_t MaxFormatsRemembered = 32;
 
 int PixelsToTwips(qreal px) { return static_cast<int>(std::lround(px * 15.0)); }
@@ -60,8 +62,8 @@ private:
     void writeTable(const QTextTable *table);
     void writeBlock(const QTextBlock &block, bool inTable);
     void writeParagraphProperties(const QTextBlock &block, bool inTable);
-    // The words of a run's character format, around the end of a script
-    // that only a run after a script needs.
+    // A character format's control words: those before the place where a
+    // run after a script ends it, and those after.
     struct RunWords {
         QByteArray head;
         bool scripted = false;
