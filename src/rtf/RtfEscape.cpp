@@ -9,7 +9,7 @@
 namespace {
 
 // The longest one UTF-16 unit can be written: \u-32768\'hh.
-constexpr qsizetype MaxBytesPerUnit = 12;
+constexpr qsizetype kMaxBytesPerUnit = 12;
 
 char *PutText(char *p, const char *text)
 {
@@ -53,7 +53,7 @@ void AppendRtfText(QByteArray &out, QStringView text)
     // cut to what was written: appending byte by byte cost most of the time
     // of saving a long document.
     const qsizetype start = out.size();
-    out.resize(start + text.size() * MaxBytesPerUnit);
+    out.resize(start + text.size() * kMaxBytesPerUnit);
     char *const begin = out.data() + start;
     char *p = begin;
     for (const QChar qc : text) {

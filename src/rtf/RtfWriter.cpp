@@ -19,7 +19,7 @@ namespace {
 constexpr int kDefaultTableWidth = 9000; // twips
 // Formats whose control words are kept; past this the oldest one's are made
 // again when it comes back.
-constexpr std::size_t MaxFormatsRemembered = 32;
+constexpr std::size_t kMaxFormatsRemembered = 32;
 
 int PixelsToTwips(qreal px) { return static_cast<int>(std::lround(px * 15.0)); }
 
@@ -288,7 +288,7 @@ void Writer::writeCharProperties(const QTextCharFormat &f)
     // it again mostly compares pointers.
     auto known = std::find_if(runWords_.begin(), runWords_.end(), [&](const auto &e) { return e.first == f; });
     if (known == runWords_.end()) {
-        if (runWords_.size() >= MaxFormatsRemembered)
+        if (runWords_.size() >= kMaxFormatsRemembered)
             runWords_.erase(runWords_.begin());
         runWords_.emplace_back(f, runWordsFor(f));
         known = runWords_.end() - 1;
