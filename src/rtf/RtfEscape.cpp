@@ -8,8 +8,11 @@
 
 namespace {
 
+// The most characters a number takes with its sign: an int, and one unit's \u value.
+constexpr int kMaxIntChars = 11;
+constexpr int kMaxUnitChars = 6;
 // The longest one UTF-16 unit can be written: \u-32768\'hh.
-constexpr qsizetype kMaxBytesPerUnit = 12;
+constexpr qsizetype kMaxBytesPerUnit = 2 + kMaxUnitChars + 4;
 
 char *PutText(char *p, const char *text)
 {
@@ -18,10 +21,10 @@ char *PutText(char *p, const char *text)
     return p + n;
 }
 
-char *PutNumber(char *p, int value)
+// room: what value may take at most, all of it inside the output.
+char *PutNumber(char *p, int value, int room)
 {
-    // Eleven characters hold any int with its sign.
-    return std::to_chars(p, p + 11, value).ptr;
+    return std::to_chars(p, p + room, value).ptr;
 }
 
 char *PutHex(char *p, int byte)
@@ -37,7 +40,7 @@ char *PutHex(char *p, int byte)
 char *PutUnicode(char *p, char16_t unit)
 {
     p = PutText(p, "\\u");
-    p = PutNumber(p, static_cast<std::int16_t>(unit));
+    p = PutNumber(p, static_cast<std::int16_t>(unit), kMaxUnitChars);
     const int fallback = Windows1251ByteFor(unit);
     if (fallback >= 0x80)
         return PutHex(p, fallback);
@@ -82,7 +85,7 @@ void AppendRtfText(QByteArray &out, QStringView text)
 
 void AppendRtfWord(QByteArray &out, const char *word, int value)
 {
-    char digits[11];
+    char digits[kMaxIntChars];
     out.append(word);
-    out.append(digits, PutNumber(digits, value) - digits);
+    out.append(digits, PutNumber(digits, value, kMaxIntChars) - digits);
 }
