@@ -82,9 +82,8 @@ bool InstanceServer::Listen(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    if (server_->listen(path))
-        return true;
-    // Something is at the path: a live instance answers, a stale socket does not.
+    // A live instance keeps its socket: listening would put a new one in its
+    // place, and a later start would no longer find it. A stale socket goes.
     if (InstanceClient::Connect(path, 300))
         return false;
     QLocalServer::removeServer(path);

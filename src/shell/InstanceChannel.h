@@ -37,7 +37,8 @@ public:
     // While busy answers true, messages wait as they do behind a modal dialog.
     void SetBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
 
-    // Listens on path; a stale socket left by a dead instance is replaced.
+    // Listens on path; a stale socket left by a dead instance is replaced,
+    // a live instance's is left to it (false).
     bool Listen(const QString &path = InstanceSocketPath());
 
 private:

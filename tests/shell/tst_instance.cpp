@@ -158,16 +158,22 @@ private slots:
 
     void withOneProgramTwoEveryStartRuns()
     {
-        WriteSettingDword("OneProgram", 2);
-        QProcess first, second;
+        QProcess first, second, third;
         StartProgram(first);
         QVERIFY(WaitForInstance());
+        WriteSettingDword("OneProgram", 2);
         StartProgram(second);
         QVERIFY(!second.waitForFinished(2000));   // a full instance of its own
-        for (QProcess *p : {&first, &second}) {
-            p->terminate();
-            QVERIFY(p->waitForFinished(10000));
-        }
+        second.terminate();
+        QVERIFY(second.waitForFinished(10000));
+        // The first instance is still the one a later start finds.
+        WriteSettingDword("OneProgram", 1);
+        StartProgram(third);
+        QVERIFY(third.waitForFinished(15000));
+        QCOMPARE(third.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
     }
 
     void staleSocketDoesNotBlockAStart()
