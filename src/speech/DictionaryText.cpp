@@ -1,8 +1,11 @@
 #include "speech/DictionaryText.h"
 
 #include "encodings/CodePages.h"
+#include "encodings/SinglePageForm.h"
 
 #include <QStringDecoder>
+
+#include <optional>
 
 namespace {
 
@@ -16,18 +19,20 @@ bool HasHighBytes(QByteArrayView bytes)
 
 bool IsWin1251(QStringView text) { return Win1251ToUnicode(UnicodeToWin1251(text)) == text; }
 
-// The characters of text that Windows-1251 has, converted.
-QByteArray Representable(QStringView text)
+// Text in the form the spoken text takes (marks dropped, letters reduced to
+// their Windows-1251 base letter), without what has no form at all; nullopt
+// when something had none and `whole` asks for every character.
+std::optional<QByteArray> SpokenFormOf(QStringView text, bool whole)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QStringView c = text.sliced(i, n);
-        if (IsWin1251(c))
-            out += UnicodeToWin1251(c);
-        i += n - 1;
-    }
+    // NUL stands for "no form": a text line of the file holds none of its own.
+    if (text.contains(QChar(0)))
+        return whole ? std::nullopt : std::optional(UnicodeToWin1251(text));
+    QByteArray out = ToSinglePage(text, Win1251, '\0');
+    if (!out.contains('\0'))
+        return out;
+    if (whole)
+        return std::nullopt;
+    out.replace('\0', QByteArrayView());
     return out;
 }
 
@@ -37,20 +42,27 @@ QByteArray LineTo1251(QStringView line)
         return UnicodeToWin1251(line);
     const qsizetype eq = line.indexOf(u'=');
     if (line.contains(u"//") || eq <= 0)
-        return Representable(line); // a comment or no rule: only its line end matters
-    if (!IsWin1251(line.first(eq)))
+        return *SpokenFormOf(line, false); // a comment or no rule: only its line end matters
+    // The key is matched against the spoken form of the text, so it takes
+    // that form too; a key with a character that has none could never match.
+    const std::optional<QByteArray> key = SpokenFormOf(line.first(eq), true);
+    if (!key)
         return {};
-    return UnicodeToWin1251(line.first(eq + 1)) + Representable(line.sliced(eq + 1));
+    return *key + '=' + *SpokenFormOf(line.sliced(eq + 1), false);
 }
 
 } // namespace
 
 QByteArray DictionaryFileTo1251(QByteArrayView file)
 {
-    if (!HasHighBytes(file))
+    // The file ends at 0x1A: what follows it has no say in how it is read.
+    const qsizetype eof = file.indexOf('\x1A');
+    const QByteArrayView tail = eof >= 0 ? file.sliced(eof) : QByteArrayView();
+    const QByteArrayView head = file.first(file.size() - tail.size());
+    if (!HasHighBytes(head))
         return file.toByteArray();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(file);
+    const QString text = decoder.decode(head);
     if (decoder.hasError())
         return file.toByteArray();
     QStringView rest(text);
@@ -70,5 +82,6 @@ QByteArray DictionaryFileTo1251(QByteArrayView file)
         out += UnicodeToWin1251(rest.sliced(end, next - end));
         rest = rest.sliced(next);
     }
+    out += tail;
     return out;
 }

@@ -402,10 +402,16 @@ void TstDictionary::utf8AndWin1251GiveTheSameRules_data()
     QTest::newRow("LF, as Linux editors write")
         << QString(rules).remove(u'\r').toUtf8() << W(rules);
     QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + rules.toUtf8() << W(rules);
-    // No Windows-1251 form: a key with such a letter can never be heard and
-    // its rule is left out; in a replacement the letter is left out.
+    // Keys and replacements take the form spoken text takes: stress marks
+    // go, letters are reduced to their base letter. A key with a character of
+    // no form at all can never be heard and its rule is left out; in a
+    // replacement such a character is left out.
     QTest::newRow("letters Windows-1251 lacks")
-        << QStringLiteral("ŝi=она\nмуж=му\u0301ж\n").toUtf8() << W(QStringLiteral("\nмуж=муж\n"));
+        << QStringLiteral("ŝi=она\nмуж=му\u0301ж\nдоро\u0301га=дорогаа\n漢字=кандзи\nкафе=caf\u00E9\u6F22\n").toUtf8()
+        << W(QStringLiteral("si=она\nмуж=муж\nдорога=дорогаа\n\nкафе=cafe\n"));
+    // What follows the end-of-file mark does not make the file Windows-1251.
+    QTest::newRow("junk after 0x1A")
+        << QStringLiteral("кот=пёс\r\n").toUtf8() + "\x1A\xFF\xFE junk" << W(QStringLiteral("кот=пёс\r\n")) + "\x1A\xFF\xFE junk";
     QTest::newRow("ASCII only") << QByteArray("a=b\n") << QByteArray("a=b\n");
 }
 
@@ -423,7 +429,7 @@ void TstDictionary::utf8AndWin1251GiveTheSameRules()
     QCOMPARE(pairs(DictionaryFileTo1251(utf8)), pairs(win1251));
 
     // Through the file, as spoken.
-    const QByteArray text = W(QStringLiteral("Ёж, кот и дорога; муж."));
+    const QByteArray text = W(QStringLiteral("Ёж, кот и дорога; муж, si, кафе."));
     WriteFile(SettingsDictionary(), win1251);
     const QByteArray from1251 = ApplyDictionary(text);
     WriteFile(SettingsDictionary(), utf8);
