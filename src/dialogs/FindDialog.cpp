@@ -20,6 +20,9 @@ QComboBox *HistoryBox(QWidget *parent, const QString &name, const QStringList &h
     box->setInsertPolicy(QComboBox::NoInsert);   // the history is kept when a button is pressed
     box->setDuplicatesEnabled(false);
     box->lineEdit()->setMaxLength(FindTextLength);
+    // What the user types is searched for as typed, not filled out to the
+    // history entry it begins.
+    box->setCompleter(nullptr);
     box->addItems(history);
     box->setCurrentIndex(-1);
     box->setAccessibleName(name);

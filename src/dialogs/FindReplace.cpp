@@ -67,20 +67,25 @@ void FindReplace::DialogClosed(FindDialog *dialog, int result)
         replaceText_ = dialog->ReplaceText();
         RememberFindText(ReplaceHistoryPrefix, replaceText_);
     }
-    if (searchText_.isEmpty())
-        return;
     switch (dialog->ChosenAction()) {
     case FindDialog::Action::FindNext: {
         const QTextCursor c = editor_.TextCursor();
         const int length = editor_.Document()->characterCount() - 1;
-        SearchFrom(flags_.FindWholeText ? (flags_.FindUp ? length : 0) : c.selectionStart());
+        const int start = flags_.FindWholeText ? (flags_.FindUp ? length : 0) : c.selectionStart();
+        // Nothing to find: the selection collapses where the search would start.
+        if (searchText_.isEmpty())
+            Collapse(start);
+        else
+            SearchFrom(start);
         break;
     }
     case FindDialog::Action::Replace:
-        ReplaceSelectedMatch();
+        if (!searchText_.isEmpty())
+            ReplaceSelectedMatch();
         break;
     case FindDialog::Action::ReplaceAll:
-        ReplaceEveryMatch();
+        if (!searchText_.isEmpty())
+            ReplaceEveryMatch();
         break;
     }
 }

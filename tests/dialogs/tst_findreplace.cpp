@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -129,7 +130,8 @@ class TestFindReplace : public QObject {
             const QStringList nums = arg.split(QLatin1Char(','));
             const bool needsDialog = QStringList {QStringLiteral("box"), QStringLiteral("with"), QStringLiteral("next"),
                                                   QStringLiteral("repl"), QStringLiteral("all"), QStringLiteral("cancel"),
-                                                  QStringLiteral("esc"), QStringLiteral("?box")}
+                                                  QStringLiteral("esc"), QStringLiteral("?box"), QStringLiteral("type"),
+                                                  QStringLiteral("enter")}
                                          .contains(op)
                                      || op.startsWith(QLatin1Char('+')) || op.startsWith(QLatin1Char('-'));
             if (needsDialog)
@@ -138,6 +140,14 @@ class TestFindReplace : public QObject {
                 find_->RunFindDialog(op == QLatin1String("replace"));
             else if (op == QLatin1String("box"))
                 Dialog()->SearchBox()->setEditText(arg);
+            else if (op == QLatin1String("type")) {
+                Dialog()->SearchBox()->clearEditText();
+                for (const QChar ch : arg) {   // QTest's key clicks take ASCII only
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                    QApplication::sendEvent(Dialog()->SearchBox()->lineEdit(), &press);
+                }
+            } else if (op == QLatin1String("enter"))
+                QTest::keyClick(Dialog()->SearchBox()->lineEdit(), Qt::Key_Return);
             else if (op == QLatin1String("with"))
                 Dialog()->ReplaceBox()->setEditText(arg);
             else if (op.startsWith(QLatin1Char('+')) || op.startsWith(QLatin1Char('-')))
@@ -178,6 +188,8 @@ class TestFindReplace : public QObject {
                 QCOMPARE(Dialog()->windowTitle(), arg);
             else if (op == QLatin1String("?flags"))
                 QCOMPARE(Flags(), arg);
+            else if (op == QLatin1String("?text"))
+                QCOMPARE(editor_->Document()->toPlainText(), arg);
             else if (op == QLatin1String("?search"))
                 QCOMPARE(find_->SearchText(), arg);
             else if (op == QLatin1String("?line")) {
@@ -273,8 +285,17 @@ private slots:
                             "esc"};
         QTest::newRow("F3 before any search does nothing")
             << cats << Win1251 << QStringList {"sel=6,5", "F3", "?sel=6,5"};
-        QTest::newRow("an empty search text moves nothing")
-            << cats << Win1251 << QStringList {"sel=6,5", "find", "box=", "next", "?sel=6,5", "F3", "?sel=6,5"};
+        QTest::newRow("an empty search text: collapsed at the selection's start")
+            << cats << Win1251 << QStringList {"sel=6,5", "find", "box=", "next", "?sel=5,5", "F3", "?sel=5,5"};
+        QTest::newRow("an empty search text over the whole text: collapsed at its start")
+            << cats << Win1251 << QStringList {"sel=6,5", "find", "box=", "+whole", "next", "?sel=0,0"};
+        QTest::newRow("an empty search text replaces nothing")
+            << cats << Win1251 << QStringList {"sel=6,5", "replace", "box=", "with=пёс", "all", "?sel=6,5", "?text=" + cats};
+        // Typed, not filled out to the history entry the typing begins.
+        QTest::newRow("a typed prefix of a history entry is searched as typed")
+            << QStringLiteral("Кот и котёнок") << Win1251
+            << QStringList {"find", "box=котёнок", "next", "?sel=13,6", "sel=13,13", "find", "type=кот", "+whole",
+                            "enter", "?search=кот", "?sel=3,0"};
         QTest::newRow("go to line 1: the start, scrolled to the top")
             << Lines(100) << Win1251 << QStringList {"at=60", "goto=60", "?top=60", "goto=1", "?line=1", "?top=1"};
         QTest::newRow("go to line 5 of 100: the first visible line")
