@@ -19,6 +19,11 @@
 #include <QSettings>
 #include <QtTest>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 Q_DECLARE_METATYPE(GlobalHotkeys::Values)
 
@@ -409,10 +414,22 @@ private slots:
 
     void okAppliesThePriority()
     {
+        // A thread already running, as speech and sound run on their own.
+        std::atomic<pid_t> tid = 0;
+        std::atomic<bool> done = false;
+        std::thread worker([&] {
+            tid = gettid();
+            while (!done)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        QTRY_VERIFY(tid != 0);
         auto dialog = Open();
         QVERIFY(SetControl(*dialog, QStringLiteral("Приоритет"), 3));
         QTest::mouseClick(Button(*dialog, QStringLiteral("OK")), Qt::LeftButton);
         QCOMPARE(getpriority(PRIO_PROCESS, 0), 19);
+        QCOMPARE(getpriority(PRIO_PROCESS, id_t(tid)), 19);
+        done = true;
+        worker.join();
     }
 
     // An empty file name is stored as given; the run goes on with the name
