@@ -12,8 +12,8 @@ void ShowDocumentCodePage(MainWindow &window)
     window.SetStatusPart(StatusPart::CodePage, CodePageLabel(current));
     const QWidget *roots[] = {window.menuBar(), window.ContextMenu()};
     for (const QWidget *root : roots)
-        for (int page = Win1251; page <= Koi8r; ++page)
-            CheckCommandItems(root, CommandOf(CommandNumber(Command::CodePageWin1251) + page), page == current);
+        for (Encoding e : AllEncodings)
+            CheckCommandItems(root, CodePageCommand(e), e == current);
 }
 
 void FollowDocumentCodePage(MainWindow &window)

@@ -12,7 +12,6 @@
 #include "editor/EditorControl.h"
 #include "encodings/Utf8Display.h"
 #include "shell/MenuBuilder.h"
-#include "shell/MenuStates.h"
 #include "shell/ToolBar.h"
 
 #include <QApplication>
@@ -39,10 +38,9 @@ class TestUtf8Commands : public QObject {
     QString Label() const { return window->StatusPartText(StatusPart::CodePage); }
     QString Shown() const { return editor->Document()->toPlainText(); }
     // The code-page items that carry a check mark, in the menu bar and the
-    // context menu alike.
+    // context menu alike, as they are before any menu opens.
     QList<int> Checked()
     {
-        UpdateMenuStates(*window, nullptr);
         QList<int> out;
         for (int n : {19, 20, 21, 68}) {
             const QList<QAction *> items = FindCommandActions(window->menuBar(), CommandOf(n))
