@@ -715,6 +715,10 @@ bool EditorControl::HandleKey(QKeyEvent *event)
         plain_->ensureCursorVisible();
         return true;
     }
+    // Backspace is a control character typed, as Tab is: it ends the word
+    // being typed (without speaking it), then deletes as usual.
+    if (event->key() == Qt::Key_Backspace && !(mods & (Qt::ControlModifier | Qt::AltModifier)))
+        emit characterTyped('\b');
     const QString text = event->text();
     if (text.isEmpty() || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)))
         return false;

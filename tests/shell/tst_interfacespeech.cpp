@@ -128,6 +128,17 @@ private slots:
         QCOMPARE(editor->Document()->blockCount(), 2);
     }
 
+    void backspaceDropsATypedWord()
+    {
+        AppState.SpeakText = true;
+        EditorControl *editor = window->Editor();
+        editor->TypeText(QStringLiteral("привт"));
+        QTest::keyClick(editor->View(), Qt::Key_Backspace);
+        editor->TypeText(QStringLiteral("ет "));
+        QCOMPARE(engine->texts, QList<QByteArray>({W(" ет")}));
+        QCOMPARE(editor->Document()->toPlainText(), QStringLiteral("привет "));
+    }
+
     void typingIsNotCollectedDuringAReading()
     {
         AppState.SpeakText = true;
