@@ -38,6 +38,12 @@ QString SystemText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// A paragraph's text with its line breaks as plain text's line ends.
+QString PlainLines(const QTextBlock &block)
+{
+    return block.text().replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+}
+
 // The first characters of a rich document in the single-byte form the
 // code-page guess reads.
 QByteArray LeadingRichBytes(const QTextDocument &doc)
@@ -46,7 +52,7 @@ QByteArray LeadingRichBytes(const QTextDocument &doc)
     for (QTextBlock b = doc.begin(); b.isValid() && text.size() < GuessLength; b = b.next()) {
         if (b != doc.begin())
             text += QStringLiteral("\r\n");
-        text += b.text();
+        text += PlainLines(b);
     }
     return UnicodeToWin1251(QStringView(text).left(GuessLength));
 }
@@ -63,14 +69,15 @@ QString RichTextOfPlain(QByteArrayView bytes, Encoding e)
     return ClipboardTextFromDocument(bytes, Utf8);
 }
 
-// A rich document's letters as plain text, paragraphs ending in CR LF.
+// A rich document's letters as plain text, paragraphs and the line breaks
+// inside them ending in CR LF.
 QString PlainTextOfRich(const QTextDocument &doc)
 {
     QString text;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (b != doc.begin())
             text += QStringLiteral("\r\n");
-        text += b.text();
+        text += PlainLines(b);
     }
     return text;
 }

@@ -622,6 +622,19 @@ private slots:
         QVERIFY(ReadBytes(Path(QStringLiteral("plain.txt"))).startsWith(" \x8f\xe0\xa8\xac\xa5\xe0"));
     }
 
+    // A line break inside a paragraph (\line) is a line end in plain text,
+    // not a character the page lacks.
+    void richLineBreakBecomesAPlainLineEnd()
+    {
+        const QString path = Path(QStringLiteral("lines.rtf"));
+        QVERIFY(WriteBytes(path, "{\\rtf1\\ansi\\ansicpg1251 \\'ec\\'e8\\'f0!\\line \\'e4\\'e2\\'e0\\par}"));
+        QVERIFY(f.files->LoadDocument(path, RichText));
+        f.fileChoice = FileChoice{Path(QStringLiteral("lines.txt")), PlainText};
+        f.files->SaveDocumentAs();
+        QVERIFY(!f.Editor().IsRich());
+        QVERIFY(ReadBytes(Path(QStringLiteral("lines.txt"))).startsWith("\xec\xe8\xf0!\r\n\xe4\xe2\xe0"));
+    }
+
     void newDocumentStartsEmpty()
     {
         const QString path = Path(QStringLiteral("n.txt"));
