@@ -37,10 +37,22 @@ QString ExportHelpText()
         "--encoding\tкодировка текстового документа вместо угаданной.");
 }
 
+namespace {
+
+void Print(const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
 void ShowCommandLineHelp()
 {
+    // Without a display the box's own text goes to the terminal.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        PrintCommandLineHelp();
+        Print(CommandLineHelpText());
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, CommandLineHelpCaption(), CommandLineHelpText(),
@@ -51,11 +63,7 @@ void ShowCommandLineHelp()
 
 void PrintCommandLineHelp()
 {
-    std::fputs(CommandLineHelpText().toLocal8Bit().constData(), stdout);
-    std::fputs("\n\n", stdout);
-    std::fputs(ExportHelpText().toLocal8Bit().constData(), stdout);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
+    Print(CommandLineHelpText() + QStringLiteral("\n\n") + ExportHelpText());
 }
 
 void PrintVersion()

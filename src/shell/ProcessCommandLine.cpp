@@ -39,6 +39,13 @@ bool ProcessCommandLine(const std::vector<CommandLineAction> &actions, const Com
     return false;
 }
 
+bool EndsAtHelp(const std::vector<CommandLineAction> &actions)
+{
+    return std::any_of(actions.begin(), actions.end(), [](const CommandLineAction &a) {
+        return a.kind == CommandLineAction::Help || a.kind == CommandLineAction::Version;
+    });
+}
+
 void ProcessCommandLineInWindow(const std::vector<CommandLineAction> &actions, MainWindow &window)
 {
     const auto speaking = std::find_if(actions.begin(), actions.end(), Speaks);

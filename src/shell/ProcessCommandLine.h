@@ -14,6 +14,9 @@ using CommandLineTarget = std::function<void(const CommandLineAction &)>;
 // end the pass; the result then is true: the process is to end.
 bool ProcessCommandLine(const std::vector<CommandLineAction> &actions, const CommandLineTarget &target);
 
+// Whether the first pass ends at a help or version action.
+bool EndsAtHelp(const std::vector<CommandLineAction> &actions);
+
 // The second pass, in this instance. From the first action that speaks
 // (reading the document or the clipboard) on, the actions wait until the
 // start-up's choice of voice is settled, so that a stored voice of the speech

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -52,12 +53,14 @@ int RunOndravelix(int argc, char **argv)
 
     // The running instance, when only one is wanted. Looking for it and
     // becoming it are one step: the lock is held until this start listens.
+    // A start that ends at its help becomes no instance, so it does not keep
+    // other starts waiting while its box is up.
     std::unique_ptr<InstanceClient> running;
     InstanceLock firstLock;
     if (Get<Setting::OneProgram>() == 1) {
         firstLock = InstanceLock::Acquire();
         running = InstanceClient::Connect();
-        if (running)
+        if (running || EndsAtHelp(commandLine))
             firstLock.Release();
     }
 
@@ -67,7 +70,7 @@ int RunOndravelix(int argc, char **argv)
 
     // A running instance took over, or the help ended the start.
     if (running) {
-        if (arguments.isEmpty())
+        if (std::all_of(arguments.begin(), arguments.end(), [](const QString &a) { return a.isEmpty(); }))
             RunningInstanceTarget(*running)({CommandLineAction::Activate, 0, {}});
         return 0;
     }

@@ -100,8 +100,38 @@ private slots:
         Start(p, {"-read", "-h"}, {}, false);
         QVERIFY(Finished(p));
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY(p.readAllStandardOutput().contains("-readbuf"));
+        const QByteArray out = p.readAllStandardOutput();
+        QVERIFY(out.contains("-readbuf"));
+        QVERIFY2(!out.contains("--export-mp3"), out.constData());   // the box's text only; "--help" adds it
         QVERIFY(!QFile::exists(SettingsFilePath()));   // no window ever existed: no "WindowPos"
+    }
+
+    // A help box left open keeps no later start waiting for it.
+    void aHelpBoxUpHoldsBackNoStart()
+    {
+        QProcess help, start;
+        Start(help, {"-h"});
+        QTest::qWait(2000);   // its box is up
+        QCOMPARE(help.state(), QProcess::Running);
+        StartProgram(start);
+        QVERIFY(WaitForInstance(15000));
+        for (QProcess *p : {&help, &start}) {
+            p->kill();
+            p->waitForFinished(10000);
+        }
+    }
+
+    // An empty quoted argument is no argument: the running instance comes to the front.
+    void anEmptyArgumentActivatesTheRunningInstance()
+    {
+        QStringList got;
+        InstanceServer server([&](const QByteArray &m) { got << QString::fromUtf8(m); return QByteArray("ok"); });
+        QVERIFY(server.Listen());
+        QProcess second;
+        Start(second, {""});
+        QVERIFY(Finished(second));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(got, QStringList({"activate"}));
     }
 
     void senderWaitsForEachAnswer()
