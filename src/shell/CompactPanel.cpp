@@ -1,4 +1,5 @@
 #include "shell/CompactPanel.h"
+#include "shell/CommandHints.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -41,8 +42,11 @@ CompactPanel::CompactPanel(const std::array<QString, 4> &texts, std::function<vo
         button->setFixedSize(qRound(18 * unitX), qRound(14 * unitY));
         const QString text = PlainText(texts[i]);
         button->setAccessibleName(text);
-        button->setToolTip(text);
         const Command c = Commands[i];
+        // The window's status bar is hidden while the panel is up, so the
+        // button's own tip says what a plain click would not.
+        const QString hint = CommandHint(c);
+        button->setToolTip(hint.isEmpty() ? text : text + QLatin1Char('\n') + hint);
         connect(button, &QPushButton::clicked, this, [this, c] {
             if (command_)
                 command_(c);

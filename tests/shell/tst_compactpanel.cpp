@@ -45,7 +45,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             QPushButton *b = panel_->Button(i);
             QCOMPARE(b->accessibleName(), names[i]);
-            QCOMPARE(b->toolTip(), names[i]);
+            QCOMPARE(b->toolTip(), i == 3 ? names[i] + "\nУдерживайте Ctrl, чтобы начать запись" : names[i]);
             QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), names[i]);
             QCOMPARE(b->iconSize(), QSize(16, 16));
             QVERIFY(!b->icon().pixmap(16, 16).isNull());
