@@ -6,8 +6,8 @@
 // part of the text behind.
 //
 // A file with one name gets a new file written beside it that then takes its
-// place, with the old one's owner (where this process may give it) and
-// permissions; a failure leaves the old file as it was.
+// place, with the old one's owner and permissions; a failure leaves the old
+// file as it was.
 //
 // A file with several names (hard links) must stay the same file, or its
 // other names would keep the old text; so must a file that a new one could
