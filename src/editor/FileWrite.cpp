@@ -1,14 +1,19 @@
 #include "editor/FileWrite.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -77,12 +82,31 @@ FileWriteResult WriteBeside(const QString &path, const QByteArray &bytes, const 
     return r;
 }
 
+// An owner-only file for the copy, beside the file or, where its folder takes
+// no new file, in a place of this user's own; -1 with errno set otherwise.
+int MakeCopy(const QString &path, QByteArray *copy)
+{
+    *copy = QFile::encodeName(path) + ".XXXXXX";
+    int fd = ::mkostemp(copy->data(), O_CLOEXEC);
+    if (fd >= 0)
+        return fd;
+    const int besideError = errno;
+    QString place = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (place.isEmpty())
+        place = QDir::tempPath();
+    *copy = QFile::encodeName(place + QLatin1Char('/') + QFileInfo(path).fileName()) + ".XXXXXX";
+    fd = ::mkostemp(copy->data(), O_CLOEXEC);
+    if (fd < 0)
+        errno = besideError;
+    return fd;
+}
+
 FileWriteResult WriteOver(const QString &path, const QByteArray &bytes)
 {
     const QByteArray name = QFile::encodeName(path);
-    // The whole text first, beside the file and on the disk.
-    QByteArray copy = name + ".XXXXXX";
-    const int copyFd = ::mkostemp(copy.data(), O_CLOEXEC);
+    // The whole text first, on the disk.
+    QByteArray copy;
+    const int copyFd = MakeCopy(path, &copy);
     if (copyFd < 0)
         return Failure(errno);
     if (!WriteAll(copyFd, bytes) || ::fsync(copyFd) != 0) {
@@ -122,6 +146,29 @@ FileWriteResult WriteOver(const QString &path, const QByteArray &bytes)
     return r;
 }
 
+bool InOurGroups(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(std::size_t(std::max(count, 0)));
+    return count > 0 && ::getgroups(count, groups.data()) == count
+           && std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// Whether a new file put in place of this one can be made the same file to
+// its users: only root can give it back an owner or a group that is not ours,
+// and the folder must let us make the new file and rename it over the old.
+// A sticky folder refuses the rename only of a file that is not ours, which
+// the owner check has already sent elsewhere (root may rename anything).
+bool ReplacementKeepsFile(const QString &path, const struct stat &file)
+{
+    if (::geteuid() != 0 && (file.st_uid != ::geteuid() || !InOurGroups(file.st_gid)))
+        return false;
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 } // namespace
 
 FileWriteResult WriteWholeFile(const QString &path, const QByteArray &bytes)
@@ -129,7 +176,7 @@ FileWriteResult WriteWholeFile(const QString &path, const QByteArray &bytes)
     struct stat before {};
     if (::stat(QFile::encodeName(path).constData(), &before) != 0)
         return WriteBeside(path, bytes, nullptr);
-    if (S_ISREG(before.st_mode) && before.st_nlink > 1)
+    if (S_ISREG(before.st_mode) && (before.st_nlink > 1 || !ReplacementKeepsFile(path, before)))
         return WriteOver(path, bytes);
     return WriteBeside(path, bytes, &before);
 }

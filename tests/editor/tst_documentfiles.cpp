@@ -585,6 +585,48 @@ private slots:
                  QStringList({QStringLiteral("limit-linked.txt"), QStringLiteral("limit-other.txt")}));
     }
 
+    // The disk takes no new file, so the copy is made in the runtime folder;
+    // writing over the file then fails for want of room, and the message names
+    // the copy that holds the whole text.
+    void hardLinkedFileNamesItsCopyWhenTheWriteFails()
+    {
+        QTemporaryDir mount;
+        if (geteuid() != 0
+            || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                           QStringLiteral("-o"), QStringLiteral("size=64k,nr_inodes=16"),
+                                                           QStringLiteral("tmpfs"), mount.path()}) != 0)
+            QSKIP("no tmpfs can be mounted here");
+        const QString path = mount.filePath(QStringLiteral("linked.txt"));
+        const bool written = WriteBytes(path, "original")
+                             && ::link(QFile::encodeName(path).constData(),
+                                       QFile::encodeName(mount.filePath(QStringLiteral("other.txt"))).constData()) == 0;
+        const bool loaded = written && f.files->LoadDocument(path, PlainText);
+        // Fill the disk's room, then its files.
+        QFile filler(mount.filePath(QStringLiteral("filler")));
+        if (filler.open(QIODevice::WriteOnly)) {
+            while (filler.write(QByteArray(4096, 'f')) == 4096 && filler.flush()) {
+            }
+            filler.close();
+        }
+        int files = 0;
+        while (files < 100 && WriteBytes(mount.filePath(QString::number(files)), QByteArray()))
+            ++files;
+        f.Editor().ReplaceSelection(QByteArray(16384, 'y'));
+        const bool saved = f.files->SaveDocument();
+        QProcess::execute(QStringLiteral("umount"), {mount.path()});
+        QVERIFY(loaded);
+        QVERIFY(files < 100);
+        QVERIFY(!saved);
+        QCOMPARE(f.messages.size(), 1);
+        const QString lead = QString::fromLocal8Bit(strerror(ENOSPC)) + QStringLiteral("\nТекст документа сохранён в ");
+        QVERIFY2(f.messages.first().startsWith(lead), qPrintable(f.messages.first()));
+        const QString copy = f.messages.first().mid(lead.size());
+        QVERIFY2(copy.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/linked.txt.")),
+                 qPrintable(copy));
+        QCOMPARE(ReadBytes(copy), QByteArray(16384, 'y') + "original");
+        QVERIFY(f.Editor().IsModified());
+    }
+
     void unnamedDocumentSavesThroughTheDialog()
     {
         TypeWin1251(QStringLiteral("Привет"));
