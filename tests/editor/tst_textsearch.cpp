@@ -166,7 +166,8 @@ private slots:
         // The control byte 0x00 shows as the picture "␀"; the character "␀"
         // written in the file is a different one.
         QTest::newRow("a Control Picture is the character, not the control byte")
-            << QByteArray("\x00 ", 2) + QStringLiteral("␀").toUtf8() << QStringLiteral("␀") << false << false << 2 << 2 << 3;
+            << QByteArray("\x00 ", 2) + QStringLiteral("␀").toUtf8() << QStringLiteral("␀") << false << false << 2 << 2
+            << 3;
     }
     void utf8DocumentsAreSearchedAsTheirCharacters()
     {
@@ -188,8 +189,8 @@ private slots:
             QVERIFY(s.IsMatchAt(document, first, length));
     }
 
-    // What the user typed goes into a UTF-8 document as its own UTF-8 bytes
-    // and comes back out as typed.
+    // A search or replacement text goes into a UTF-8 document as its own
+    // UTF-8 bytes and comes back out as typed.
     void utf8TextGoesInAsItsOwnBytes_data()
     {
         QTest::addColumn<QString>("text");
@@ -204,6 +205,11 @@ private slots:
         const QString characters = TextSearch::ToDocumentCharacters(text, Plain(Utf8, Utf8));
         QCOMPARE(EncodeForDisplay(characters, Utf8), text.toUtf8());
         QCOMPARE(TextSearch::FromDocumentCharacters(characters, Plain(Utf8, Utf8)), text);
+    }
+    void aStrayUtf8ByteComesOutAsTheReplacementMark()
+    {
+        const QString characters = DecodeForDisplay(QByteArrayView("\xD0\xBA\xFF\xD0", 4), Utf8);
+        QCOMPARE(TextSearch::FromDocumentCharacters(characters, Plain(Utf8, Utf8)), QStringLiteral("к\uFFFD\uFFFD"));
     }
 
     void rangesAndDirections()
