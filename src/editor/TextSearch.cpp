@@ -18,6 +18,10 @@ constexpr int WindowLength = 1 << 16;
 // no search text holds it.
 constexpr std::uint16_t NoKey = 0xFFFF;
 
+// A rich document and a plain UTF-8 one hold the characters themselves; only
+// the single-byte pages stand for them byte by byte.
+bool HoldsCharacters(const SearchTarget &target) { return target.rich || target.display == Utf8; }
+
 } // namespace
 
 // Per character: what it compares as, whether it is part of a word, and how
@@ -33,7 +37,7 @@ TextSearch::TextSearch(QStringView text, const SearchTarget &target, SearchOptio
       tables_(std::make_unique<Tables>())
 {
     Tables &t = *tables_;
-    if (target.rich) {
+    if (HoldsCharacters(target)) {
         for (int c = 0; c < 65536; ++c) {
             const QChar ch{char16_t(c)};
             t.key[c] = options.matchCase ? char16_t(c) : ch.toCaseFolded().unicode();
@@ -87,6 +91,9 @@ QString TextSearch::ToDocumentCharacters(QStringView text, const SearchTarget &t
 {
     if (target.rich)
         return text.toString();
+    // Shown as the editor shows its own UTF-8, so the file gets these bytes.
+    if (target.display == Utf8)
+        return DecodeForDisplay(text.toUtf8(), Utf8);
     return DecodeForDisplay(FromWin1251(UnicodeToWin1251(text), target.document), target.display);
 }
 
@@ -94,6 +101,8 @@ QString TextSearch::FromDocumentCharacters(QStringView characters, const SearchT
 {
     if (target.rich)
         return characters.toString();
+    if (target.display == Utf8)
+        return QString::fromUtf8(EncodeForDisplay(characters, Utf8));
     return Win1251ToUnicode(ToWin1251(EncodeForDisplay(characters, target.display), target.document));
 }
 

@@ -10,9 +10,10 @@
 class QTextDocument;
 
 // What the characters of a document stand for. A rich document holds Unicode
-// text. A plain one shows each byte of its code page as one character of the
-// editor's display table, which a font's character set may take from another
-// page; what a byte means is still what it is in the document's page.
+// text, and so does a plain one shown as UTF-8 (Utf8ToDisplay). A plain one in
+// a single-byte page shows each byte as one character of the editor's display
+// table, which a font's character set may take from another page; what a
+// byte means is still what it is in the document's page.
 struct SearchTarget {
     bool rich = false;
     Encoding document = Win1251;
@@ -25,9 +26,10 @@ struct SearchOptions {
 };
 
 // One search text made ready for one kind of document. Letter case and word
-// characters go by what the characters mean: in a plain document by the
-// document's code page, so "Кот" finds "КОТ" in DOS 866 and KOI8-R bytes too,
-// and a word character is a letter or digit there (Cyrillic ones included).
+// characters go by what the characters mean: in a plain single-byte document
+// by the document's code page, so "Кот" finds "КОТ" in DOS 866 and KOI8-R
+// bytes too, and a word character is a letter or digit there (Cyrillic ones
+// included); in rich and UTF-8 documents by Unicode, in the same way.
 // The document is read piece by piece, never copied whole.
 class TextSearch {
 public:
@@ -37,8 +39,11 @@ public:
     TextSearch &operator=(TextSearch &&) noexcept;
 
     // Interface text <-> the document characters that stand for it. A plain
-    // document's text goes through Windows-1251 (a character it cannot hold
-    // becomes "?") into the document's page and then into the display table.
+    // single-byte document's text goes through Windows-1251 (a character it
+    // cannot hold becomes "?") into the document's page and then into the
+    // display table. A UTF-8 document takes every character as its UTF-8
+    // bytes, shown as the editor shows them; out, a byte of no well-formed
+    // sequence becomes U+FFFD.
     static QString ToDocumentCharacters(QStringView text, const SearchTarget &target);
     static QString FromDocumentCharacters(QStringView characters, const SearchTarget &target);
 

@@ -26,7 +26,10 @@ Q_DECLARE_METATYPE(Encoding)
 
 namespace {
 
-QByteArray Bytes(const QString &text, Encoding e) { return FromWin1251(UnicodeToWin1251(text), e); }
+QByteArray Bytes(const QString &text, Encoding e)
+{
+    return e == Utf8 ? text.toUtf8() : FromWin1251(UnicodeToWin1251(text), e);
+}
 
 // n lines "строка 1" ... "строка n", each padded to width characters.
 QString Lines(int n, int width = 0)
@@ -259,6 +262,15 @@ private slots:
             << QStringList {"find", "box=Кот", "next", "?sel=8,5", "F3", "?sel=13,10"};
         QTest::newRow("KOI8-R: the same")
             << QStringLiteral("Спит КОТ.\r\nкот") << Koi8r << QStringList {"find", "box=кот", "+case", "next", "?sel=13,10"};
+        QTest::newRow("UTF-8: a Cyrillic search finds any case")
+            << QStringLiteral("Спит КОТ.\r\nкот") << Utf8
+            << QStringList {"find", "box=Кот", "next", "?sel=8,5", "F3", "?sel=13,10"};
+        QTest::newRow("UTF-8: a letter Windows-1251 lacks, any case")
+            << QStringLiteral("Слово ÉCOLE и α? и école.") << Utf8
+            << QStringList {"find", "box=école", "next", "?sel=11,6", "F3", "?sel=24,19", "find", "box=α", "+whole", "next",
+                            "?sel=15,14"};
+        QTest::newRow("caret in a UTF-8 word: the word as written")
+            << QStringLiteral("Слово café и α?") << Utf8 << QStringList {"sel=8,8", "find", "?box=café"};
         QTest::newRow("whole word in the dialog")
             << QStringLiteral("котёнок скот кот") << Win1251 << QStringList {"find", "box=кот", "+word", "next", "?sel=16,13"};
         QTest::newRow("up: the dialog and F3 go backwards from the selection's start")
@@ -351,6 +363,53 @@ private slots:
         Run({"replace", "?box=Пёс", "box=кот", "+whole", "all"});
         QCOMPARE(status_, QStringLiteral("Заменено: 1"));
         QCOMPARE(editor_->PlainBytes(), document(QStringLiteral("Пёс и Пёс.\r\nПёс, котёнок\nПёс\r")));
+    }
+
+    // A UTF-8 document takes the replacement's characters as they are: the
+    // file gets their UTF-8, byte-order mark and every other byte kept (a
+    // stray byte and a sequence cut off at the end included).
+    void replaceInUtf8WritesTheCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("status");
+        const QString sample = QStringLiteral("Слово café и α? и кот.");
+        QTest::newRow("all: Cyrillic by Latin with an accent")
+            << sample << QStringList {"replace", "box=кот", "with=café", "+whole", "all"}
+            << QStringLiteral("Слово café и α? и café.") << QStringLiteral("Заменено: 1");
+        QTest::newRow("all: any case, by Cyrillic")
+            << sample << QStringList {"replace", "box=CAFÉ", "with=кафе", "+whole", "all"}
+            << QStringLiteral("Слово кафе и α? и кот.") << QStringLiteral("Заменено: 1");
+        QTest::newRow("all: the Greek letter only, not the \"?\"")
+            << sample << QStringList {"replace", "box=α", "with=β", "+whole", "all"}
+            << QStringLiteral("Слово café и β? и кот.") << QStringLiteral("Заменено: 1");
+        QTest::newRow("all: Cyrillic in any case by characters beyond 16 bits")
+            << QStringLiteral("Кот, КОТ и кот.") << QStringList {"replace", "box=кОт", "with=😀ǽ", "+whole", "all"}
+            << QStringLiteral("😀ǽ, 😀ǽ и 😀ǽ.") << QStringLiteral("Заменено: 3");
+        QTest::newRow("all: a Control Picture is written as the character")
+            << sample << QStringList {"replace", "box=кот", "with=␀", "+whole", "all"}
+            << QStringLiteral("Слово café и α? и ␀.") << QStringLiteral("Заменено: 1");
+        QTest::newRow("one: the selected match")
+            << sample << QStringList {"sel=18,18", "replace", "box=КОТ", "with=chat è", "repl", "?sel=21,18", "replace", "repl"}
+            << QStringLiteral("Слово café и α? и chat è.") << QString();
+    }
+    void replaceInUtf8WritesTheCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, saved);
+        QFETCH(QString, status);
+        const QByteArray mark("\xEF\xBB\xBF"), stray("\xFF", 1), cut("\xD0", 1);
+        const QByteArray original = mark + text.toUtf8() + stray + QByteArray("\r\n") + cut;
+        encoding_ = Utf8;
+        editor_->SetPlainBytes(original, Utf8);
+        QCOMPARE(editor_->PlainBytes(), original);
+        Run(steps);
+        QCOMPARE(status_, status);
+        QCOMPARE(editor_->PlainBytes(), mark + saved.toUtf8() + stray + QByteArray("\r\n") + cut);
+        editor_->Document()->undo();
+        QCOMPARE(editor_->PlainBytes(), original);
     }
 
     void replaceAllIsOneUndoStep()

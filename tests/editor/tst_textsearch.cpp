@@ -22,6 +22,9 @@ void SetPlain(QTextDocument &document, const QString &text, Encoding e, Encoding
 
 SearchTarget Plain(Encoding e, Encoding display) { return SearchTarget {false, e, display}; }
 
+// A plain UTF-8 document as the editor holds it.
+void SetUtf8(QTextDocument &document, QByteArrayView bytes) { document.setPlainText(DecodeForDisplay(bytes, Utf8)); }
+
 std::vector<int> Naive(const QString &text, const QString &pattern)
 {
     std::vector<int> found;
@@ -124,6 +127,89 @@ private slots:
         const TextSearch exact(QStringLiteral("Кот"), Plain(encoding, display), SearchOptions {false, true});
         QCOMPARE(exact.FindForward(document, 0, 8), 5);
         QCOMPARE(TextSearch::FromDocumentCharacters(document.toPlainText(), Plain(encoding, display)), text);
+    }
+
+    // UTF-8 holds every character: the search compares the characters
+    // themselves, letter case and word characters by their Unicode meaning.
+    void utf8DocumentsAreSearchedAsTheirCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("length");
+        const QByteArray sample = QStringLiteral("Слово café и α? и кот.").toUtf8();
+        QTest::newRow("a Greek letter, not the \"?\" after it")
+            << sample << QStringLiteral("α") << false << false << 13 << 13 << 1;
+        QTest::newRow("a Latin letter with an accent") << sample << QStringLiteral("café") << false << false << 6 << 6 << 4;
+        QTest::newRow("its capital, any case") << sample << QStringLiteral("CAFÉ") << false << false << 6 << 6 << 4;
+        QTest::newRow("its capital, case kept") << sample << QStringLiteral("CAFÉ") << false << true << -1 << -1 << 4;
+        QTest::newRow("\"?\" finds the \"?\" only") << sample << QStringLiteral("?") << false << false << 14 << 14 << 1;
+        QTest::newRow("Cyrillic, any case")
+            << QStringLiteral("СКОТ Кот").toUtf8() << QStringLiteral("кОТ") << false << false << 1 << 5 << 3;
+        QTest::newRow("Cyrillic, case kept")
+            << QStringLiteral("КОТ Кот кот").toUtf8() << QStringLiteral("кот") << false << true << 8 << 8 << 3;
+        QTest::newRow("Ё and ё")
+            << QStringLiteral("ЕЛКА ЁЛКА").toUtf8() << QStringLiteral("ёлка") << false << false << 5 << 5 << 4;
+        QTest::newRow("Cyrillic outside Windows-1251, any case")
+            << QStringLiteral("Әлем әлем").toUtf8() << QStringLiteral("ӘЛЕМ") << false << false << 0 << 5 << 4;
+        QTest::newRow("whole word: a Greek letter is a letter")
+            << QStringLiteral("αкот кот").toUtf8() << QStringLiteral("кот") << true << false << 5 << 5 << 3;
+        QTest::newRow("whole word: an accented letter is a letter")
+            << QStringLiteral("котé кот").toUtf8() << QStringLiteral("кот") << true << false << 5 << 5 << 3;
+        QTest::newRow("whole word: punctuation ends it")
+            << QStringLiteral("«кот»").toUtf8() << QStringLiteral("кот") << true << false << 1 << 1 << 3;
+        QTest::newRow("a character beyond 16 bits")
+            << QStringLiteral("кот 😀 кот").toUtf8() << QStringLiteral("😀 к") << false << false << 4 << 4 << 4;
+        // The control byte 0x00 shows as the picture "␀"; the character "␀"
+        // written in the file is a different one.
+        QTest::newRow("a Control Picture is the character, not the control byte")
+            << QByteArray("\x00 ", 2) + QStringLiteral("␀").toUtf8() << QStringLiteral("␀") << false << false << 2 << 2
+            << 3;
+    }
+    void utf8DocumentsAreSearchedAsTheirCharacters()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, search);
+        QFETCH(bool, wholeWord);
+        QFETCH(bool, matchCase);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, length);
+        QTextDocument document;
+        SetUtf8(document, bytes);
+        const int end = document.characterCount() - 1;
+        const TextSearch s(search, Plain(Utf8, Utf8), SearchOptions {wholeWord, matchCase});
+        QCOMPARE(s.Length(), length);
+        QCOMPARE(s.FindForward(document, 0, end), first);
+        QCOMPARE(s.FindBackward(document, 0, end), last);
+        if (first >= 0)
+            QVERIFY(s.IsMatchAt(document, first, length));
+    }
+
+    // A search or replacement text goes into a UTF-8 document as its own
+    // UTF-8 bytes and comes back out as typed.
+    void utf8TextGoesInAsItsOwnBytes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Cyrillic") << QStringLiteral("Ёжик в тумане");
+        QTest::newRow("no Windows-1251 form") << QStringLiteral("café α ǽ Әлем");
+        QTest::newRow("beyond 16 bits") << QStringLiteral("кот 😀");
+        QTest::newRow("characters the editor shows as bytes") << QStringLiteral("␀ \u2029 \uFEFF");
+    }
+    void utf8TextGoesInAsItsOwnBytes()
+    {
+        QFETCH(QString, text);
+        const QString characters = TextSearch::ToDocumentCharacters(text, Plain(Utf8, Utf8));
+        QCOMPARE(EncodeForDisplay(characters, Utf8), text.toUtf8());
+        QCOMPARE(TextSearch::FromDocumentCharacters(characters, Plain(Utf8, Utf8)), text);
+    }
+    void aStrayUtf8ByteComesOutAsTheReplacementMark()
+    {
+        const QString characters = DecodeForDisplay(QByteArrayView("\xD0\xBA\xFF\xD0", 4), Utf8);
+        QCOMPARE(TextSearch::FromDocumentCharacters(characters, Plain(Utf8, Utf8)), QStringLiteral("к\uFFFD\uFFFD"));
     }
 
     void rangesAndDirections()
