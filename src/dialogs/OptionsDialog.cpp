@@ -400,6 +400,9 @@ void OptionsDialog::accept()
     AppState.RecordTimeOut = shownTimeOut_ >= SecondsPerDay && !timeEdited_ ? shownTimeOut_
                                                                            : TimeOutOfTime(recordTimeOut_->time());
     Set<Setting::RecordTimeOut>(AppState.RecordTimeOut);
+    // A recording running stops by the new limit, not the one it began with.
+    if (recording_)
+        recording_->SetAutomaticStop(AppState.CheckTimeOut, AppState.RecordTimeOut);
     // 7-9. A new recorder of two blocks of the buffer size, also when it is
     // unchanged; a recording still running keeps its own until it ends.
     AppState.Mp3Buffer = std::uint32_t(buffer_->value());

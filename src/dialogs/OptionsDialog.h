@@ -31,7 +31,7 @@ struct HotkeyRegistration {
 // the hotkeys shown (taken into effect, not stored), the buffer size moved
 // and the file chosen with "...". The recorder is replaced on OK so that a
 // new buffer size takes effect; during a recording the running one is kept
-// until the recording ends.
+// until the recording ends, but takes the new automatic stop at once.
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:

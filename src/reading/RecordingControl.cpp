@@ -6,6 +6,7 @@
 #include "core/UiHost.h"
 #include "reading/ReadingAloud.h"
 #include "reading/RecordingFilePath.h"
+#include "recording/AutomaticStop.h"
 #include "recording/BitrateTable.h"
 #include "recording/Id3Tag.h"
 #include "recording/Mp3Writer.h"
@@ -51,7 +52,8 @@ QString FormatRecordProgress(std::int64_t bytes)
 }
 
 RecordingControl::RecordingControl(ReadingAloud &reading, const DocumentState &document, UiHost &host)
-    : reading_(reading), document_(document), host_(host), stopwatch_(std::make_unique<Stopwatch>())
+    : reading_(reading), document_(document), host_(host), stopwatch_(std::make_unique<Stopwatch>()),
+      automaticStop_(std::make_unique<AutomaticStop>())
 {
     reading_.SetRecordingStop([this] { StopRecording(); });
     reading_.SetRecordingInterrupt([this](const QString &reason) { RecordingInterrupted(reason); });
@@ -70,6 +72,7 @@ RecordingControl::~RecordingControl()
     pendingRecorder_.reset();
     recorder_.reset();
     stopwatch_.reset();
+    automaticStop_.reset();
 }
 
 void RecordingControl::ShowFailure(const QString &reason)
@@ -96,6 +99,11 @@ void RecordingControl::ReplaceRecorder(std::int32_t bufferSize, std::int32_t buf
     ApplyPendingRecorder();
 }
 
+void RecordingControl::SetAutomaticStop(bool check, std::uint32_t seconds)
+{
+    automaticStop_->Set(check, seconds);
+}
+
 void RecordingControl::StartRecording()
 {
     // One capture at a time.
@@ -116,14 +124,15 @@ void RecordingControl::StartRecording()
     Mp3Writer &recorder = *recorder_;
     interruptionText_.clear();
 
-    // The job is a copy: the capture thread reads nothing else of the program.
+    // The job is a copy: the capture thread reads nothing else of the program
+    // but the automatic stop and the stopwatch, both ours.
     RecordingJob job;
     job.path = RecordingFilePath(AppState.Mp3File, document_.CurrentFile(), document_.IsUnnamed());
     path_ = job.path;
     job.bitrate = AppState.Bitrate;
     job.title = Mp3Title(document_.CurrentFile());
-    job.checkTimeOut = AppState.CheckTimeOut;
-    job.recordTimeOut = AppState.RecordTimeOut;
+    automaticStop_->Set(AppState.CheckTimeOut, AppState.RecordTimeOut);
+    job.automaticStop = automaticStop_.get();
     job.stopwatch = stopwatch_.get();
     // The capture thread ends before this object does (the recorder is ours),
     // and a queued call to an object that has gone is dropped.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+class AutomaticStop;
 class DocumentState;
 class ReadingAloud;
 class Stopwatch;
@@ -28,6 +29,9 @@ public:
     // blocks. During a recording the running capture is kept and replaced
     // when it ends.
     void ReplaceRecorder(std::int32_t bufferSize, std::int32_t bufferCount);
+    // The options dialog: "CheckTimeOut" and "RecordTimeOut" changed. A
+    // recording running takes them after its next block.
+    void SetAutomaticStop(bool check, std::uint32_t seconds);
 
     // Command 35 with Ctrl held. Ignored while a recording runs. A relative
     // "Mp3File" is taken from the document's folder (RecordingFilePath).
@@ -53,6 +57,8 @@ private:
     const DocumentState &document_;
     UiHost &host_;
     std::unique_ptr<Stopwatch> stopwatch_;
+    // Shared with the capture thread, like the stopwatch.
+    std::unique_ptr<AutomaticStop> automaticStop_;
     std::unique_ptr<Mp3Writer> recorder_;
     // A replacement asked for while a capture was running, made when it ends.
     std::optional<std::pair<std::int32_t, std::int32_t>> pendingRecorder_;

@@ -1,4 +1,5 @@
 #include "recording/Mp3Writer.h"
+#include "recording/AutomaticStop.h"
 #include "recording/Mp3Config.h"
 #include "recording/Stopwatch.h"
 #include "recording/Id3Tag.h"
@@ -151,9 +152,7 @@ void Mp3Writer::AppendBlock(const WAVEHDR &header)
 
 void Mp3Writer::CheckAutomaticStop()
 {
-    if (!job_.checkTimeOut || !job_.stopwatch)
-        return;
-    if (job_.stopwatch->Elapsed() >= double(job_.recordTimeOut))
+    if (job_.automaticStop && job_.stopwatch && job_.automaticStop->Due(job_.stopwatch->Elapsed()))
         PostStopCommand();
 }
 

@@ -9,16 +9,18 @@
 #include <functional>
 #include <vector>
 
+class AutomaticStop;
 class Stopwatch;
 
 // What one recording writes: handed to the writer before the capture opens,
-// so that its thread reads nothing of the rest of the program.
+// so that its thread reads nothing of the rest of the program but the two
+// objects it points to, which outlive the capture.
 struct RecordingJob {
     QString path;                 // the MP3 file, replaced without asking
     std::uint32_t bitrate = 17;   // index of the "Bitrate" table
     QByteArray title;             // the tag's title, Windows-1251 bytes
-    bool checkTimeOut = false;    // the automatic stop
-    std::uint32_t recordTimeOut = 0;
+    // Read after every block: the options may change it during the recording.
+    const AutomaticStop *automaticStop = nullptr;
     const Stopwatch *stopwatch = nullptr;   // started when the capture starts
 };
 

@@ -1,4 +1,5 @@
 target_sources(ondravelix_recording PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AutomaticStop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BitrateTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaptureStream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ChunkJoin.cpp

@@ -188,6 +188,9 @@ private slots:
     void cleanup()
     {
         fx_.TearDown();
+        // The stops a time limit posts for every block until the capture
+        // ends must not reach the next case's commands.
+        QCoreApplication::processEvents();
     }
 
     void showsEveryGroupInTwoColumns()
@@ -647,6 +650,54 @@ private slots:
         QVERIFY2(d.ok, qPrintable(d.error));
         QCOMPARE(d.channels, 1);
         QVERIFY(d.frames() > 0);
+    }
+
+    // The automatic stop OK takes applies to the recording running: switched
+    // on with a time already past, its next block posts the stop; switched
+    // off, the old limit passes without one. Cancel leaves it as it was.
+    void automaticStopDuringARecording_data()
+    {
+        QTest::addColumn<bool>("checkBefore");
+        QTest::addColumn<uint>("limitBefore");
+        QTest::addColumn<bool>("checkShown");
+        QTest::addColumn<QTime>("timeShown");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("switched on") << false << 3725u << true << QTime(0, 0, 1) << true << true;
+        QTest::newRow("switched on, cancelled") << false << 3725u << true << QTime(0, 0, 1) << false << false;
+        QTest::newRow("switched off") << true << 2u << false << QTime(0, 0, 2) << true << false;
+    }
+    void automaticStopDuringARecording()
+    {
+        QFETCH(bool, checkBefore);
+        QFETCH(uint, limitBefore);
+        QFETCH(bool, checkShown);
+        QFETCH(QTime, timeShown);
+        QFETCH(bool, ok);
+        QFETCH(bool, stops);
+        AppState.CheckTimeOut = checkBefore;
+        AppState.RecordTimeOut = limitBefore;
+        fx_.recording->StartRecording();
+        QVERIFY(AppState.Recording);
+        Mp3Writer *running = fx_.recording->Recorder();
+        QTRY_VERIFY(running->DoneCount > 1);
+        if (stops)
+            QTest::qWait(1000);   // the time set is past
+        auto dialog = Open();
+        QVERIFY(SetControl(*dialog, QStringLiteral("Автостоп через"), checkShown));
+        QVERIFY(SetControl(*dialog, QStringLiteral("Автостоп через"), timeShown));
+        QVERIFY(!fx_.commands.contains(Command::StopReading));
+        QTest::mouseClick(Button(*dialog, ok ? QStringLiteral("OK") : QStringLiteral("Отмена")), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        if (stops) {
+            QTRY_VERIFY_WITH_TIMEOUT(fx_.commands.contains(Command::StopReading), 2000);
+        } else {
+            QTest::qWait(3000);
+            QVERIFY(!fx_.commands.contains(Command::StopReading));
+            QVERIFY(running->DoneCount > 10);
+        }
+        QVERIFY(AppState.Recording);
+        fx_.recording->StopRecording();
     }
 
     // The hotkeys are released as the dialog opens, and handed back once.

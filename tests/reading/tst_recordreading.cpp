@@ -29,6 +29,8 @@ private slots:
     void cleanup();
     void recordsTheReadingToItsEnd();
     void automaticStopEndsTheReading();
+    void automaticStopChangedDuringARecording_data();
+    void automaticStopChangedDuringARecording();
     void serverRestartedBeforeARecording();
     void serverKilledDuringARecording();
 
@@ -130,6 +132,56 @@ void TestRecordReading::automaticStopEndsTheReading()
     QVERIFY2(d.ok, qPrintable(d.error));
     // One block of 16 KB is under 0.2 s of mono; the stop itself takes a little.
     QVERIFY2(d.frames() < 44100, qPrintable(QString::number(d.frames())));
+}
+
+// The options change the automatic stop while a long reading is recorded:
+// switched on with a time already past, the next block ends the recording;
+// switched off, the old limit passes and the recording goes on.
+void TestRecordReading::automaticStopChangedDuringARecording_data()
+{
+    QTest::addColumn<bool>("checkBefore");
+    QTest::addColumn<std::uint32_t>("limitBefore");
+    QTest::addColumn<int>("changeAfterMs");
+    QTest::addColumn<bool>("checkAfter");
+    QTest::addColumn<std::uint32_t>("limitAfter");
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("switched on") << false << 0u << 1200 << true << 1u << true;
+    QTest::newRow("switched off") << true << 3u << 500 << false << 3u << false;
+}
+
+void TestRecordReading::automaticStopChangedDuringARecording()
+{
+    QFETCH(bool, checkBefore);
+    QFETCH(std::uint32_t, limitBefore);
+    QFETCH(int, changeAfterMs);
+    QFETCH(bool, checkAfter);
+    QFETCH(std::uint32_t, limitAfter);
+    QFETCH(bool, stops);
+    AppState.CheckTimeOut = checkBefore;
+    AppState.RecordTimeOut = limitBefore;
+    QString text;
+    for (int i = 0; i < 20; ++i)
+        text += QStringLiteral("Это длинный текст, который читается долго и нигде не кончается. ");
+    fx_.editor->SetPlainBytes(UnicodeToWin1251(text), Win1251);
+    fx_.recording->StartRecording();
+    QVERIFY(AppState.Speaking);
+    QTest::qWait(changeAfterMs);
+    QVERIFY(AppState.Recording);
+    AppState.CheckTimeOut = checkAfter;
+    AppState.RecordTimeOut = limitAfter;
+    fx_.recording->SetAutomaticStop(checkAfter, limitAfter);
+    if (stops) {
+        // A block of 16 KB is under 0.2 s of mono.
+        QVERIFY(QTest::qWaitFor([] { return !AppState.Recording; }, 2000));
+        QVERIFY(!AppState.Speaking);
+        QTRY_COMPARE(fx_.host.Activity(), QStringLiteral(" Записан файл: ") + AppState.Mp3File);
+        return;
+    }
+    QTest::qWait(int(limitBefore) * 1000 - changeAfterMs + 1000);
+    QVERIFY(AppState.Recording);
+    QVERIFY(AppState.Speaking);
+    fx_.reading->StopReading();
+    QVERIFY(!AppState.Recording);
 }
 
 namespace {

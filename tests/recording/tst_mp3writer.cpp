@@ -1,3 +1,4 @@
+#include "recording/AutomaticStop.h"
 #include "recording/Stopwatch.h"
 #include "recording/Id3Tag.h"
 #include "recording/Mp3Writer.h"
@@ -88,6 +89,8 @@ private slots:
     void emptyBlock();
     void automaticStop_data();
     void automaticStop();
+    void automaticStopChangedDuringTheRecording_data();
+    void automaticStopChangedDuringTheRecording();
     void replacesExistingFile();
     void fileCannotBeCreated();
     void captureThatNeverStartedLeavesTheFile_data();
@@ -98,6 +101,7 @@ private slots:
 private:
     QString dir_;
     Stopwatch stopwatch_;
+    AutomaticStop limit_;
 };
 
 void TestMp3Writer::init()
@@ -108,8 +112,8 @@ void TestMp3Writer::init()
     Job = RecordingJob();
     Job.path = dir_ + QStringLiteral("/rec.mp3");
     Job.title = Mp3Title(NonameFile);
-    Job.checkTimeOut = false;
-    Job.recordTimeOut = 0;
+    limit_.Set(false, 0);
+    Job.automaticStop = &limit_;
     Job.stopwatch = &stopwatch_;
     stopwatch_.Start();
 }
@@ -193,8 +197,7 @@ void TestMp3Writer::blockSplitDoesNotMatter()
 void TestMp3Writer::emptyBlock()
 {
     Job.bitrate = 17;
-    Job.checkTimeOut = true;
-    Job.recordTimeOut = 0;
+    limit_.Set(true, 0);
     auto pcm = TonePcm(4410, 1);
     RecordingWriter w;
     Open(w);
@@ -221,8 +224,7 @@ void TestMp3Writer::automaticStop()
     QFETCH(std::uint32_t, limit);
     QFETCH(int, stops);
     Job.bitrate = 17;
-    Job.checkTimeOut = check;
-    Job.recordTimeOut = limit;
+    limit_.Set(check, limit);
     auto pcm = TonePcm(3 * 8820, 1);
     RecordingWriter w;
     Open(w);
@@ -232,6 +234,44 @@ void TestMp3Writer::automaticStop()
     Feed(w, pcm, 17640, 17640);
     Feed(w, pcm, 35280, 17640);
     QCOMPARE(w.stops, stops);
+    w.ProcessMessage(WIM_CLOSE, nullptr, 0, nullptr);
+}
+
+// The limit is read after every block: the options may change it while the
+// capture runs.
+void TestMp3Writer::automaticStopChangedDuringTheRecording_data()
+{
+    QTest::addColumn<bool>("checkBefore");
+    QTest::addColumn<std::uint32_t>("limitBefore");
+    QTest::addColumn<bool>("checkAfter");
+    QTest::addColumn<std::uint32_t>("limitAfter");
+    QTest::addColumn<int>("stopsBefore");   // after the first block
+    QTest::addColumn<int>("stopsAfter");    // after the two further ones
+    QTest::newRow("switched on") << false << 0u << true << 0u << 0 << 2;
+    QTest::newRow("switched off") << true << 0u << false << 0u << 1 << 0;
+    QTest::newRow("limit moved later") << true << 0u << true << 3600u << 1 << 0;
+    QTest::newRow("limit moved earlier") << true << 3600u << true << 0u << 0 << 2;
+}
+
+void TestMp3Writer::automaticStopChangedDuringTheRecording()
+{
+    QFETCH(bool, checkBefore);
+    QFETCH(std::uint32_t, limitBefore);
+    QFETCH(bool, checkAfter);
+    QFETCH(std::uint32_t, limitAfter);
+    QFETCH(int, stopsBefore);
+    QFETCH(int, stopsAfter);
+    Job.bitrate = 17;
+    limit_.Set(checkBefore, limitBefore);
+    auto pcm = TonePcm(3 * 8820, 1);
+    RecordingWriter w;
+    Open(w);
+    Feed(w, pcm, 0, 17640);
+    QCOMPARE(w.stops, stopsBefore);
+    limit_.Set(checkAfter, limitAfter);
+    Feed(w, pcm, 17640, 17640);
+    Feed(w, pcm, 35280, 17640);
+    QCOMPARE(w.stops, stopsBefore + stopsAfter);
     w.ProcessMessage(WIM_CLOSE, nullptr, 0, nullptr);
 }
 

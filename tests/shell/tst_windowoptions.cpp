@@ -9,6 +9,7 @@
 #include "editor/EditorControl.h"
 #include "encodings/CodePages.h"
 #include "reading/RecordingControl.h"
+#include "recording/AutomaticStop.h"
 #include "recording/Id3Tag.h"
 #include "recording/Mp3Writer.h"
 #include "shell/TrayIcon.h"
@@ -293,8 +294,8 @@ private slots:
             window_->Recording()->StartRecording();
             QVERIFY(AppState.Recording);
             Mp3Writer *recorder = window_->Recording()->Recorder();
-            QVERIFY(recorder->Job().checkTimeOut);
-            QCOMPARE(recorder->Job().recordTimeOut, 1800u);
+            QVERIFY(recorder->Job().automaticStop->Due(1800));
+            QVERIFY(!recorder->Job().automaticStop->Due(1799.9));
             QCOMPARE(recorder->Job().bitrate, 0u);
             QTRY_VERIFY(recorder->DoneCount > 2);
             Send(Command::StopReading);
