@@ -41,7 +41,8 @@ TextSearch::TextSearch(QStringView text, const SearchTarget &target, SearchOptio
         for (int c = 0; c < 65536; ++c) {
             const QChar ch{char16_t(c)};
             t.key[c] = options.matchCase ? char16_t(c) : ch.toCaseFolded().unicode();
-            t.word[c] = ch.isLetterOrNumber();
+            // A stress mark belongs to the word it stands in.
+            t.word[c] = ch.isLetterOrNumber() || ch.isMark();
         }
     } else {
         // By byte of the document's page: its lower-case byte, its word class.

@@ -11,7 +11,8 @@ CharClass ClassOf(QChar c)
 {
     if (c.unicode() <= 0x20 || c.isSpace())
         return CharClass::Space;
-    return c.isLetterOrNumber() ? CharClass::Word : CharClass::Other;
+    // A stress mark belongs to the word it stands in.
+    return c.isLetterOrNumber() || c.isMark() ? CharClass::Word : CharClass::Other;
 }
 
 bool IsWordStart(const QString &text, qsizetype i)

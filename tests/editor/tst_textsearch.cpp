@@ -161,6 +161,8 @@ private slots:
             << QStringLiteral("котé кот").toUtf8() << QStringLiteral("кот") << true << false << 5 << 5 << 3;
         QTest::newRow("whole word: punctuation ends it")
             << QStringLiteral("«кот»").toUtf8() << QStringLiteral("кот") << true << false << 1 << 1 << 3;
+        QTest::newRow("whole word: a stress mark is part of the word")
+            << QStringLiteral("ударе\u0301ние ударе").toUtf8() << QStringLiteral("ударе") << true << false << 10 << 10 << 5;
         QTest::newRow("a character beyond 16 bits")
             << QStringLiteral("кот 😀 кот").toUtf8() << QStringLiteral("😀 к") << false << false << 4 << 4 << 4;
         // The control byte 0x00 shows as the picture "␀"; the character "␀"
@@ -296,6 +298,8 @@ private slots:
         QTest::newRow("end of a line") << QStringLiteral("кот\nпёс") << 3 << QStringLiteral("кот");
         QTest::newRow("start of the next line") << QStringLiteral("кот\nпёс") << 4 << QStringLiteral("пёс");
         QTest::newRow("empty document") << QString() << 0 << QString();
+        QTest::newRow("a stress mark inside the word")
+            << QStringLiteral("доро\u0301га домой") << 1 << QStringLiteral("доро\u0301га ");
         QTest::newRow("at most 64 characters") << QString(70, QLatin1Char('w')) << 3 << QString(64, QLatin1Char('w'));
     }
     void wordAtCaret()
