@@ -16,6 +16,9 @@ class TestTrayIcon : public QObject {
     int doubleClicks_ = 0;
     std::unique_ptr<TrayIcon> tray_;
 
+    // Longer than a double click may take.
+    static int Pause() { return QApplication::doubleClickInterval() + 300; }
+
 private slots:
     void initTestCase()
     {
@@ -65,14 +68,78 @@ private slots:
         QVERIFY(!at.isNull());
 
         QVERIFY(ClickAt(at, 1, 1));
-        // Longer than a double click may take.
-        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        QTest::qWait(Pause());
         QCOMPARE(doubleClicks_, 0);
 
         QVERIFY(ClickAt(at, 1, 2));
         QTRY_COMPARE(doubleClicks_, 1);
-        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        QTest::qWait(Pause());
         QCOMPARE(doubleClicks_, 1);
+    }
+
+    // The area reports the first press as a click and the second as a
+    // double click only; the third begins anew.
+    void aTripleClickActsOnce()
+    {
+        tray_->AddTrayIcon();
+        const QPoint at = TrayHost::SettledIconCentre();
+        QVERIFY(!at.isNull());
+        QSignalSpy reasons(tray_->Icon(), &QSystemTrayIcon::activated);
+
+        QVERIFY(ClickAt(at, 1, 3));
+        QTRY_COMPARE(reasons.size(), 3);
+        QTest::qWait(Pause());
+        QCOMPARE(doubleClicks_, 1);
+        QCOMPARE(reasons.size(), 3);
+        const QList<QSystemTrayIcon::ActivationReason> sent = {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick,
+                                                               QSystemTrayIcon::Trigger};
+        for (int i = 0; i < reasons.size(); ++i)
+            QCOMPARE(reasons.at(i).at(0).value<QSystemTrayIcon::ActivationReason>(), sent.at(i));
+    }
+
+    // What the icon reports, as either kind of notification area sends it:
+    // "T" a left click, "D" a double click, "M" the middle button, "C" the
+    // right one, several letters together from one event; a number waits so
+    // many milliseconds, "pause" longer than a double click may take.
+    void reportedClicks_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("actions");
+        QTest::newRow("a click") << QStringList{"T"} << 0;
+        QTest::newRow("D-Bus area: two clicks in time") << QStringList{"T", "150", "T"} << 1;
+        QTest::newRow("D-Bus area: two clicks at once") << QStringList{"T", "T"} << 1;
+        QTest::newRow("D-Bus area: two clicks too far apart") << QStringList{"T", "pause", "T"} << 0;
+        QTest::newRow("D-Bus area: three clicks") << QStringList{"T", "100", "T", "100", "T"} << 1;
+        QTest::newRow("D-Bus area: four clicks") << QStringList{"T", "100", "T", "100", "T", "100", "T"} << 2;
+        QTest::newRow("D-Bus area: a click, then a double click")
+            << QStringList{"T", "pause", "T", "100", "T"} << 1;
+        QTest::newRow("X11 area: a double click") << QStringList{"T", "150", "D"} << 1;
+        QTest::newRow("X11 area: a triple click") << QStringList{"T", "100", "D", "100", "T"} << 1;
+        QTest::newRow("X11 area: two double clicks") << QStringList{"T", "100", "D", "pause", "T", "100", "D"} << 2;
+        QTest::newRow("a double click with the second click") << QStringList{"T", "150", "TD"} << 1;
+        QTest::newRow("a double click alone") << QStringList{"D"} << 1;
+        QTest::newRow("the middle button twice") << QStringList{"M", "100", "M"} << 0;
+        QTest::newRow("the right button twice") << QStringList{"C", "100", "C"} << 0;
+    }
+    void reportedClicks()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, actions);
+        QSystemTrayIcon *icon = tray_->Icon();
+        for (const QString &step : steps) {
+            if (step == QLatin1String("pause"))
+                QTest::qWait(Pause());
+            else if (step.front().isDigit())
+                QTest::qWait(step.toInt());
+            else
+                for (QChar c : step)
+                    emit icon->activated(c == 'T'   ? QSystemTrayIcon::Trigger
+                                         : c == 'D' ? QSystemTrayIcon::DoubleClick
+                                         : c == 'M' ? QSystemTrayIcon::MiddleClick
+                                                    : QSystemTrayIcon::Context);
+        }
+        QTest::qWait(Pause());
+        QCOMPARE(doubleClicks_, actions);
     }
 
     void theRightButtonOpensTheMenu()
