@@ -1,13 +1,18 @@
 #include "shell/TrayIcon.h"
+#include "shell/NotificationArea.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QTimer>
 
 TrayIcon::TrayIcon(QMenu *menu, std::function<void()> doubleClicked, QObject *parent)
     : QObject(parent), icon_(new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/ondravelix.svg")), this)),
-      doubleClicked_(std::move(doubleClicked))
+      doubleClicked_(std::move(doubleClicked)), clicksOnly_(NotificationAreaOnDBus()), click_(new QTimer(this))
 {
+    click_->setSingleShot(true);
+    click_->setInterval(QApplication::doubleClickInterval());
+    connect(click_, &QTimer::timeout, this, &TrayIcon::Act);
     icon_->setToolTip(QStringLiteral("Ondravelix"));
     icon_->setContextMenu(menu);
     connect(icon_, &QSystemTrayIcon::activated, this, &TrayIcon::Activated);
@@ -18,37 +23,30 @@ TrayIcon::~TrayIcon()
     icon_->hide();
 }
 
-// A notification area on D-Bus reports each left click as a plain click and
-// never a double click, so two clicks within the double-click time make one.
-// The X11 tray reports the first press as a click and the second as a double
-// click. The pair waits until the event that brought its second click is
-// handled: a double click from that same event stands for both.
+// An X11 tray reports presses: the second of a double click as a double
+// click, and that alone acts. A notification area on D-Bus calls the icon's
+// activation for what its desktop takes as activating it (each click in
+// some, only the double click in others) and never reports a double click:
+// there a click acts, and two in quick succession act once.
 void TrayIcon::Activated(QSystemTrayIcon::ActivationReason reason)
 {
     if (reason == QSystemTrayIcon::DoubleClick) {
-        firstClick_.invalidate();
-        secondClick_ = false;
-        if (doubleClicked_)
-            doubleClicked_();
+        click_->stop();
+        Act();
         return;
     }
-    if (reason != QSystemTrayIcon::Trigger)
+    if (reason != QSystemTrayIcon::Trigger || !clicksOnly_)
         return;
-    if (firstClick_.isValid() && firstClick_.elapsed() <= QApplication::doubleClickInterval()) {
-        // A third click begins a new double click, as the X11 tray counts.
-        firstClick_.invalidate();
-        secondClick_ = true;
-        QMetaObject::invokeMethod(this, &TrayIcon::SecondClickHandled, Qt::QueuedConnection);
-        return;
+    if (click_->isActive()) {
+        click_->stop();
+        Act();   // the second click of a double click
+    } else {
+        click_->start();
     }
-    firstClick_.start();
 }
 
-void TrayIcon::SecondClickHandled()
+void TrayIcon::Act()
 {
-    if (!secondClick_)
-        return;
-    secondClick_ = false;
     if (doubleClicked_)
         doubleClicked_();
 }

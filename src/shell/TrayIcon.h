@@ -1,16 +1,17 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <functional>
 
 class QMenu;
+class QTimer;
 
 // The program's icon in the notification area: tip "Ondravelix", the given
 // menu on the right button, doubleClicked() on a double click with the left
-// one, whether the area reports double clicks or only clicks. A single click
-// does nothing (it always comes before a double click). It is not shown
-// until added, and goes when removed or destroyed.
+// one. In an X11 tray a single click does nothing (it always comes before a
+// double click); an area on D-Bus says itself when the icon is activated,
+// and doubleClicked() follows once for a click or a double click there. It
+// is not shown until added, and goes when removed or destroyed.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -29,12 +30,12 @@ public:
 
 private:
     void Activated(QSystemTrayIcon::ActivationReason reason);
-    void SecondClickHandled();
+    void Act();
 
     QSystemTrayIcon *icon_;
     std::function<void()> doubleClicked_;
-    // Since the left click that may begin a double click; invalid when none.
-    QElapsedTimer firstClick_;
-    // A second click came in time, and no double click with it yet.
-    bool secondClick_ = false;
+    // The area reports clicks only (on D-Bus), never a double click.
+    bool clicksOnly_;
+    // Running from such a click for as long as a double click may take.
+    QTimer *click_;
 };

@@ -29,6 +29,7 @@ target_sources(ondravelix_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MenuLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Mp3ExportBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NotificationArea.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProcessCommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecentFileKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecentItems.cpp

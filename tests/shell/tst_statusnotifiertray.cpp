@@ -158,18 +158,19 @@ private slots:
     }
 
     // The host's calls for the clicks a user makes, "pause" waiting longer
-    // than a double click may take and a number so many milliseconds. A host
-    // that calls Activate for each left click (Plasma's does, on each
-    // release) sends two for a double click.
+    // than a double click may take and a number so many milliseconds. Such a
+    // host calls Activate for what its desktop takes as activating the icon:
+    // each left click in some (two for a double click), only the double click
+    // in others. A click acts, and two in quick succession act once.
     void hostCalls_data()
     {
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<int>("triggers");
         QTest::addColumn<int>("actions");
-        QTest::newRow("a click") << QStringList{"Activate"} << 1 << 0;
-        QTest::newRow("a double click") << QStringList{"Activate", "150", "Activate"} << 2 << 1;
-        QTest::newRow("two clicks too far apart") << QStringList{"Activate", "pause", "Activate"} << 2 << 0;
-        QTest::newRow("a triple click") << QStringList{"Activate", "100", "Activate", "100", "Activate"} << 3 << 1;
+        QTest::newRow("a click, or a host's double click") << QStringList{"Activate"} << 1 << 1;
+        QTest::newRow("a double click, each click called") << QStringList{"Activate", "150", "Activate"} << 2 << 1;
+        QTest::newRow("two clicks too far apart") << QStringList{"Activate", "pause", "Activate"} << 2 << 2;
+        QTest::newRow("a triple click") << QStringList{"Activate", "100", "Activate", "100", "Activate"} << 3 << 2;
         QTest::newRow("the middle button twice") << QStringList{"SecondaryActivate", "150", "SecondaryActivate"} << 0
                                                  << 0;
         QTest::newRow("the right button twice") << QStringList{"ContextMenu", "150", "ContextMenu"} << 0 << 0;

@@ -97,25 +97,20 @@ private slots:
             QCOMPARE(reasons.at(i).at(0).value<QSystemTrayIcon::ActivationReason>(), sent.at(i));
     }
 
-    // What the icon reports, as either kind of notification area sends it:
-    // "T" a left click, "D" a double click, "M" the middle button, "C" the
-    // right one, several letters together from one event; a number waits so
-    // many milliseconds, "pause" longer than a double click may take.
+    // What the icon reports, as an X11 area sends it: "T" a left click, "D"
+    // a double click, "M" the middle button, "C" the right one, several
+    // letters together from one event; a number waits so many milliseconds,
+    // "pause" longer than a double click may take. Here only a double click
+    // acts: a second press comes as one, never as a second click.
     void reportedClicks_data()
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<int>("actions");
         QTest::newRow("a click") << QStringList{"T"} << 0;
-        QTest::newRow("D-Bus area: two clicks in time") << QStringList{"T", "150", "T"} << 1;
-        QTest::newRow("D-Bus area: two clicks at once") << QStringList{"T", "T"} << 1;
-        QTest::newRow("D-Bus area: two clicks too far apart") << QStringList{"T", "pause", "T"} << 0;
-        QTest::newRow("D-Bus area: three clicks") << QStringList{"T", "100", "T", "100", "T"} << 1;
-        QTest::newRow("D-Bus area: four clicks") << QStringList{"T", "100", "T", "100", "T", "100", "T"} << 2;
-        QTest::newRow("D-Bus area: a click, then a double click")
-            << QStringList{"T", "pause", "T", "100", "T"} << 1;
-        QTest::newRow("X11 area: a double click") << QStringList{"T", "150", "D"} << 1;
-        QTest::newRow("X11 area: a triple click") << QStringList{"T", "100", "D", "100", "T"} << 1;
-        QTest::newRow("X11 area: two double clicks") << QStringList{"T", "100", "D", "pause", "T", "100", "D"} << 2;
+        QTest::newRow("two clicks in time") << QStringList{"T", "150", "T"} << 0;
+        QTest::newRow("a double click") << QStringList{"T", "150", "D"} << 1;
+        QTest::newRow("a triple click") << QStringList{"T", "100", "D", "100", "T"} << 1;
+        QTest::newRow("two double clicks") << QStringList{"T", "100", "D", "pause", "T", "100", "D"} << 2;
         QTest::newRow("a double click with the second click") << QStringList{"T", "150", "TD"} << 1;
         QTest::newRow("a double click alone") << QStringList{"D"} << 1;
         QTest::newRow("the middle button twice") << QStringList{"M", "100", "M"} << 0;
