@@ -303,6 +303,12 @@ SaveResult DocumentFiles::WriteDocument(const QString &path, std::uint32_t forma
     struct stat before {};
     const bool exists = ::stat(targetName.constData(), &before) == 0;
     const mode_t mode = before.st_mode & 07777;
+    // A pipe or a device is no document: a new file in its place would cut
+    // off whatever reads it.
+    if (exists && !S_ISREG(before.st_mode)) {
+        ShowLastError(QStringLiteral("Не удаётся сохранить ") + path + QStringLiteral(": это не файл"));
+        return SaveResult::Failed;
+    }
 
     // Another program wrote the file since it was read or saved here.
     if (exists && loaded_ && target == loadedTarget_ && FileStamp::Of(before) != *loaded_
@@ -329,8 +335,13 @@ SaveResult DocumentFiles::WriteDocument(const QString &path, std::uint32_t forma
         (void)::chmod(targetName.constData(), mode);
     if (!written.ok) {
         QString text = written.error.isEmpty() ? SystemText(EIO) : written.error;
-        if (!written.keptCopy.isEmpty())
+        if (!written.keptCopy.isEmpty()) {
             text += QStringLiteral("\nТекст документа сохранён в ") + written.keptCopy;
+            // The file was written over here, if not whole: this program
+            // was the last to change it, not another one.
+            if (loaded_ && target == loadedTarget_)
+                loaded_ = StampOf(loadedTarget_);
+        }
         ShowLastError(text);
         return SaveResult::Failed;
     }

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -613,7 +614,17 @@ private slots:
             ++files;
         f.Editor().ReplaceSelection(QByteArray(16384, 'y'));
         const bool saved = f.files->SaveDocument();
+        // With room again the next save goes through without asking: the
+        // half-written file is this program's own doing.
+        filler.remove();
+        const QStringList messagesBefore = f.messages;
+        const bool savedAgain = f.files->SaveDocument();
+        const QByteArray again = ReadBytes(path);
         QProcess::execute(QStringLiteral("umount"), {mount.path()});
+        QVERIFY(savedAgain);
+        QCOMPARE(f.questions, QStringList());
+        QCOMPARE(again, QByteArray(16384, 'y') + "original");
+        f.messages = messagesBefore;
         QVERIFY(loaded);
         QVERIFY(files < 100);
         QVERIFY(!saved);
@@ -624,7 +635,36 @@ private slots:
         QVERIFY2(copy.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/linked.txt.")),
                  qPrintable(copy));
         QCOMPARE(ReadBytes(copy), QByteArray(16384, 'y') + "original");
+    }
+
+    // A pipe or a device in the chosen place stays what it is.
+    void savingOverAPipeOrDeviceIsRefused_data()
+    {
+        QTest::addColumn<bool>("device");
+        QTest::newRow("a pipe") << false;
+        QTest::newRow("a device") << true;
+    }
+    void savingOverAPipeOrDeviceIsRefused()
+    {
+        QFETCH(bool, device);
+        const QString path = Path(QStringLiteral("special.txt"));
+        const QByteArray name = QFile::encodeName(path);
+        if (device) {
+            if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)   // as /dev/null
+                QSKIP("no device node can be made here");
+        } else {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        }
+        TypeWin1251(QStringLiteral("текст"));
+        f.fileChoice = FileChoice{path, PlainText};
+        f.answer = PromptAnswer::Yes;
+        QCOMPARE(f.files->SaveDocumentAs(), SaveResult::Failed);
+        QCOMPARE(f.messages, QStringList{QStringLiteral("Не удаётся сохранить ") + path + QStringLiteral(": это не файл")});
+        struct stat after {};
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        QVERIFY(device ? S_ISCHR(after.st_mode) : S_ISFIFO(after.st_mode));
         QVERIFY(f.Editor().IsModified());
+        QVERIFY(f.document.CurrentFile() != path);
     }
 
     void unnamedDocumentSavesThroughTheDialog()
