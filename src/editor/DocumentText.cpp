@@ -2,6 +2,8 @@
 #include "core/DocumentState.h"
 #include "editor/FileRead.h"
 #include "encodings/CodePages.h"
+#include "encodings/FileEncodingGuess.h"
+#include "encodings/SpokenText.h"
 #include "rtf/RichTextCodec.h"
 
 #include <QTextDocument>
@@ -40,14 +42,15 @@ std::optional<QByteArray> DocumentTextAsWin1251(const QString &path, std::uint32
             error = QStringLiteral("Файл ") + path + QStringLiteral(" не является документом в формате RTF.");
             return std::nullopt;
         }
-        // Rich text holds letters: their Windows-1251 form, paragraphs ending
-        // as in a text file, as a reading hears them.
+        // Rich text holds letters: their spoken Windows-1251 form (no "?" for
+        // what the page lacks), paragraphs ending as in a text file, as a
+        // reading hears them.
         QString text = doc.toPlainText();
         text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-        return UnicodeToWin1251(text);
+        return SpokenWin1251(text);
     }
-    // UTF-8 plain text: decoded here once the code pages know it.
+    // Guessed as the window guesses a file it opens, UTF-8 included.
     const Encoding e = codePage ? *codePage
-                                : GuessEncoding(QByteArrayView(bytes).first(qMin(bytes.size(), CodePageGuessLength)));
+                                : GuessFileEncoding(QByteArrayView(bytes).first(qMin(bytes.size(), Utf8GuessLength)));
     return ToWin1251(bytes, e);
 }

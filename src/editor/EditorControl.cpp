@@ -1,4 +1,5 @@
 #include "editor/EditorControl.h"
+#include "encodings/SpokenText.h"
 #include "editor/DocumentAppend.h"
 #include "editor/EditorLines.h"
 #include "editor/LargeRichDocument.h"
@@ -679,7 +680,7 @@ void EditorControl::TypeCharacter(QStringView ch)
     cur.insertText(shown);
     SetTextCursor(cur);   // brings the caret into view too
     // What was typed, as bytes of the document's code page.
-    const QByteArray typed = rich_ ? FromWin1251(UnicodeToWin1251(shown), codePage_)
+    const QByteArray typed = rich_ ? FromWin1251(SpokenWin1251(shown), codePage_)
                                    : EncodeForDisplay(shown, display_);
     for (char byte : typed)
         emit characterTyped(byte);

@@ -1,5 +1,6 @@
 #include "reading/Mp3ExportJob.h"
 #include "encodings/CodePages.h"
+#include "encodings/SpokenText.h"
 #include "reading/ExportEncodingOption.h"
 #include "reading/ExportProgressLine.h"
 
@@ -44,7 +45,8 @@ bool Mp3ExportJob::IsRunning() const
 
 bool Mp3ExportJob::Start(const QString &text, const QString &outPath, const QString &title)
 {
-    return Start(UnicodeToWin1251(text), Win1251, outPath, title);
+    // As a reading hears it: no "?" for what Windows-1251 lacks.
+    return Start(SpokenWin1251(text), Win1251, outPath, title);
 }
 
 bool Mp3ExportJob::Start(const QByteArray &text, Encoding codePage, const QString &outPath, const QString &title)

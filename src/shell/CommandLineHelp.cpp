@@ -29,7 +29,7 @@ QString CommandLineHelpText()
 QString ExportHelpText()
 {
     return QStringLiteral(
-        "ondravelix --export-mp3 ФАЙЛ.mp3 ДОКУМЕНТ [--title НАЗВАНИЕ] [--encoding cp1251|cp866|koi8-r]\n\n"
+        "ondravelix --export-mp3 ФАЙЛ.mp3 ДОКУМЕНТ [--title НАЗВАНИЕ] [--encoding cp1251|cp866|koi8-r|utf-8]\n\n"
         "--export-mp3\tозвучивание всего документа в файл MP3 без окна и звука:\n"
         "\t\tголос, скорость, тембр, громкость, словарь и формат записи\n"
         "\t\tберутся из настроек программы;\n"

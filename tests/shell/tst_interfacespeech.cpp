@@ -13,6 +13,7 @@
 
 #include <QHelpEvent>
 #include <QToolButton>
+#include <QTextDocument>
 #include <QtTest>
 
 class TestInterfaceSpeech : public QObject {
@@ -137,6 +138,18 @@ private slots:
         editor->TypeText(QStringLiteral("ет "));
         QCOMPARE(engine->texts, QList<QByteArray>({W(" ет")}));
         QCOMPARE(editor->Document()->toPlainText(), QStringLiteral("привет "));
+    }
+
+    // In rich text a letter Windows-1251 lacks is reduced, not a "?" that
+    // would end the word early.
+    void anAccentedLetterStaysInTheTypedWord()
+    {
+        AppState.SpeakText = true;
+        EditorControl *editor = window->Editor();
+        editor->SetRichDocument(new QTextDocument);
+        editor->SetRich(true);
+        editor->TypeText(QStringLiteral("кофé "));
+        QCOMPARE(engine->texts, QList<QByteArray>({W(" кофe")}));
     }
 
     void typingIsNotCollectedDuringAReading()
