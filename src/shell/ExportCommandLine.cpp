@@ -19,11 +19,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -180,6 +182,16 @@ int RunExportCommandLine(int argc, char **argv)
         return 0;
     }
 
+    // The arguments swapped or the same name twice: the sound would take the
+    // book's place.
+    struct stat out {}, document {};
+    if (::stat(QFile::encodeName(args.output).constData(), &out) == 0
+        && ::stat(QFile::encodeName(args.document).constData(), &document) == 0 && out.st_dev == document.st_dev
+        && out.st_ino == document.st_ino) {
+        Say(QStringLiteral("\"%1\" — это сам документ: MP3 пишется в другой файл").arg(args.output));
+        return 1;
+    }
+
     QString error;
     const std::optional<QByteArray> text =
         DocumentTextAsWin1251(args.document, FormatOfCommandLineFile(args.document), args.codePage, error);
@@ -202,13 +214,15 @@ int RunExportCommandLine(int argc, char **argv)
     options.voice = identity.isEmpty() ? EmbeddedVoiceOfMode(int(Get<Setting::TTSEngine>()))
                                        : EmbeddedVoiceOfIdentity(identity);
     if (options.voice.empty()) {
+        // An embedded voice that is not there cannot be loaded: nothing is
+        // written rather than another voice's sound.
+        if (!identity.isEmpty() && !identity.startsWith(QLatin1String("speechd:"))) {
+            Say(QStringLiteral("голос «%1» недоступен").arg(identity.mid(identity.indexOf(QLatin1Char(':')) + 1)));
+            return 1;
+        }
+        // The speech service's voices play only through the sound server.
         options.voice = EmbeddedVoiceOfMode(0);
-        if (identity.isEmpty() || identity.startsWith(QLatin1String("speechd:")))
-            // The speech service's voices play only through the sound server.
-            Say(QStringLiteral("голос Speech Dispatcher не пишет в файл: звучит русский голос eSpeak NG"));
-        else
-            Say(QStringLiteral("голос «%1» недоступен: звучит русский голос eSpeak NG")
-                    .arg(identity.mid(identity.indexOf(QLatin1Char(':')) + 1)));
+        Say(QStringLiteral("голос Speech Dispatcher не пишет в файл: звучит русский голос eSpeak NG"));
     }
     options.rate = EspeakEngine::RateFor(SliderValue(Get<Setting::SpeedPosition>()));
     options.pitch = EspeakEngine::PitchFor(SliderValue(Get<Setting::PitchPosition>()));

@@ -265,7 +265,6 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("a service voice by index") << 100000 << QString() << "Speech Dispatcher";
         QTest::newRow("a service voice by identity") << 0 << "speechd:flite/kal16" << "Speech Dispatcher";
-        QTest::newRow("an embedded voice not installed") << 0 << "espeak-ng:xx-none" << "«xx-none» недоступен";
     }
 
     void voiceThatCannotSpeakIntoAFileFallsBackToRussian()
@@ -285,6 +284,19 @@ private slots:
         QVERIFY(std::abs(Seconds(Decode(Path(QStringLiteral("sd.mp3")))) - whole) <= 0.05 * whole);
     }
 
+    // A stored voice of the embedded engine that is not installed cannot be
+    // loaded: no sound of another voice is written in its place.
+    void missingEmbeddedVoiceIsRefused()
+    {
+        QVERIFY(WriteFile(Path(QStringLiteral("mv.txt")), text_.left(200)));
+        WriteSettingString(QStringLiteral("TTSVoice"), QStringLiteral("espeak-ng:xx-none"));
+        const Outcome o = Run({QStringLiteral("--export-mp3"), QStringLiteral("mv.mp3"), QStringLiteral("mv.txt")}, dir_.path());
+        QVERIFY(!o.crashed);
+        QCOMPARE(o.status, 1);
+        QVERIFY2(o.errors.contains(QStringLiteral("«xx-none» недоступен")), qPrintable(o.errors));
+        QCOMPARE(Leftovers(dir_.path(), QStringLiteral("mv.mp3")), QStringList());
+    }
+
     void badInputs_data()
     {
         QTest::addColumn<QStringList>("args");      // "@" stands for the test directory
@@ -299,6 +311,9 @@ private slots:
         QTest::newRow("no such directory") << QStringList{e, "nodir/o.mp3", "doc.txt"} << QStringList() << "nodir/o.mp3";
         QTest::newRow("output is a directory") << QStringList{e, "sub", "doc.txt"} << QStringList() << "sub";
         QTest::newRow("output is a pipe") << QStringList{e, "fifo", "doc.txt"} << QStringList() << "fifo";
+        QTest::newRow("output is the document") << QStringList{e, "doc.txt", "doc.txt"} << QStringList() << "сам документ";
+        QTest::newRow("output is the document by another name")
+            << QStringList{e, "./sub/../doc.txt", "doc.txt"} << QStringList() << "сам документ";
         QTest::newRow("engine cannot load its voices")
             << QStringList{e, "o.mp3", "doc.txt"} << QStringList{"ESPEAK_DATA_PATH=@/sub"} << "eSpeak NG";
         QTest::newRow("no output name") << QStringList{"doc.txt", e} << QStringList() << e;
@@ -333,6 +348,7 @@ private slots:
         QCOMPARE(Leftovers(dir_.path() + QStringLiteral("/sub"), QString()), QStringList());
         QCOMPARE(Leftovers(dir_.path(), QStringLiteral("fifo")), QStringList{QStringLiteral("fifo")});
         QVERIFY(QFileInfo(Path(QStringLiteral("sub"))).isDir());
+        QCOMPARE(ReadAll(Path(QStringLiteral("doc.txt"))), text_.left(300));
         struct stat st {};
         QVERIFY(::stat(QFile::encodeName(Path(QStringLiteral("fifo"))).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
     }
