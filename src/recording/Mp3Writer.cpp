@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -88,25 +89,38 @@ void Mp3Writer::BeginFile()
     Mp3OutBuffer.assign(Mp3OutBufferSize, 0);
 
     // The file is opened as it is: it is replaced, without asking, only once
-    // the capture runs.
+    // the capture runs. A pipe or a device is no file to record into; opened
+    // without waiting, a pipe nobody reads cannot hold the window either.
     const QString path = job_.path;
     const QByteArray name = QFile::encodeName(path);
-    Mp3FileHandle = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+    Mp3FileHandle = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (Mp3FileHandle < 0 && errno == ENOENT) {
         Mp3FileHandle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         created_ = Mp3FileHandle >= 0;
         // A link to a file not there yet.
         if (Mp3FileHandle < 0 && errno == EEXIST)
-            Mp3FileHandle = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+            Mp3FileHandle = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     }
+    struct stat opened {};
+    QString reason;
     if (Mp3FileHandle < 0) {
         const int e = errno;
-        openFailure_ = QStringLiteral("не могу создать файл \"%1\": %2").arg(path, SystemErrorText(e));
+        struct stat there {};
+        reason = ::stat(name.constData(), &there) == 0 && !S_ISREG(there.st_mode) ? QStringLiteral("это не файл")
+                                                                                  : SystemErrorText(e);
+    } else if (::fstat(Mp3FileHandle, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        reason = QStringLiteral("это не файл");
+        ::close(Mp3FileHandle);
+        Mp3FileHandle = -1;
+    }
+    if (Mp3FileHandle < 0) {
+        openFailure_ = QStringLiteral("не могу создать файл \"%1\": %2").arg(path, reason);
         beCloseStream(Mp3Stream);
         Mp3Stream = 0;
         Mp3OutBuffer = {};
         return;
     }
+    (void)::fcntl(Mp3FileHandle, F_SETFL, ::fcntl(Mp3FileHandle, F_GETFL) & ~O_NONBLOCK);
     writing_ = true;
 }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTest>
 #include <cmath>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -313,6 +314,15 @@ void TestMp3Writer::fileCannotBeCreated()
     Feed(w, pcm, 0, 65536);
     w.ProcessMessage(WIM_CLOSE, nullptr, 0, nullptr);
     QVERIFY(ReadAll(Job.path).size() > 183 + 10 + 1000);
+
+    // A pipe nobody reads is refused at once, not waited on, and stays a pipe.
+    Job.path = dir_ + QStringLiteral("/pipe.mp3");
+    QCOMPARE(::mkfifo(QFile::encodeName(Job.path).constData(), 0600), 0);
+    Open(w);
+    QVERIFY2(w.OpenFailure().contains(QStringLiteral("это не файл")), qPrintable(w.OpenFailure()));
+    w.ProcessMessage(WIM_CLOSE, nullptr, 0, nullptr);
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(Job.path).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 // The device opened, then something else failed before the capture began:
