@@ -317,6 +317,7 @@ void TestMp3Writer::fileCannotBeCreated()
 
     // A pipe nobody reads is refused at once, not waited on, and stays a pipe.
     Job.path = dir_ + QStringLiteral("/pipe.mp3");
+    QFile::remove(Job.path);
     QCOMPARE(::mkfifo(QFile::encodeName(Job.path).constData(), 0600), 0);
     Open(w);
     QVERIFY2(w.OpenFailure().contains(QStringLiteral("это не файл")), qPrintable(w.OpenFailure()));
