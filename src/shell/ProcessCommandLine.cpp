@@ -69,13 +69,19 @@ void ProcessHandedOverAction(const CommandLineAction &action, MainWindow &window
         PerformCommandLineAction(window, action);
 }
 
-CommandLineTarget RunningInstanceTarget(InstanceClient &instance)
+CommandLineTarget RunningInstanceTarget(InstanceClient &instance, HandOver *handOver)
 {
-    return [&instance](const CommandLineAction &a) {
-        // An instance that went away or refused a message loses it silently,
-        // as a message to a window that no longer exists is lost.
-        if (const auto message = EncodeCommandLineMessage(a))
-            instance.Send(*message);
+    return [&instance, handOver](const CommandLineAction &a) {
+        if (handOver && handOver->lost)
+            return;
+        const auto message = EncodeCommandLineMessage(a);
+        if (message && !instance.Send(*message)) {
+            if (handOver)
+                handOver->lost = true;
+            return;
+        }
+        if (handOver)
+            ++handOver->taken;
     };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/CommandLine.h"
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -31,6 +32,13 @@ void ProcessHandedOverAction(const CommandLineAction &action, MainWindow &window
 
 // Targets: the running instance (each action one message, waiting for its
 // answer), this instance, or nowhere (the first pass without a running instance).
-CommandLineTarget RunningInstanceTarget(InstanceClient &instance);
+// How a hand-over went: how many actions the running instance took, and
+// whether it went away before it answered the next one (it was closing).
+struct HandOver {
+    std::size_t taken = 0;
+    bool lost = false;
+};
+// Once the instance is lost, nothing more is sent; handOver, when given, says so.
+CommandLineTarget RunningInstanceTarget(InstanceClient &instance, HandOver *handOver = nullptr);
 CommandLineTarget ThisInstanceTarget(MainWindow &window);
 CommandLineTarget NoTarget();

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -49,7 +50,7 @@ int RunOndravelix(int argc, char **argv)
     LoadQtTranslations();
     QCoreApplication::setApplicationVersion(QStringLiteral(ONDRAVELIX_VERSION));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    const std::vector<CommandLineAction> commandLine = ParseCommandLine(arguments, QDir::currentPath());
+    std::vector<CommandLineAction> commandLine = ParseCommandLine(arguments, QDir::currentPath());
 
     // The running instance, when only one is wanted. Looking for it and
     // becoming it are one step: the lock is held until this start listens.
@@ -65,15 +66,33 @@ int RunOndravelix(int argc, char **argv)
     }
 
     // First pass: everything acts in the running instance, or nowhere.
-    const bool helpShown =
-        ProcessCommandLine(commandLine, running ? RunningInstanceTarget(*running) : NoTarget());
-
-    // A running instance took over, or the help ended the start.
-    if (running) {
-        if (std::all_of(arguments.begin(), arguments.end(), [](const QString &a) { return a.isEmpty(); }))
-            RunningInstanceTarget(*running)({CommandLineAction::Activate, 0, {}});
-        return 0;
+    bool helpShown = false;
+    for (int tries = 1;; ++tries) {
+        HandOver handOver;
+        helpShown = ProcessCommandLine(commandLine, running ? RunningInstanceTarget(*running, &handOver) : NoTarget());
+        if (!running)
+            break;
+        // A running instance took over.
+        if (!handOver.lost) {
+            if (std::all_of(arguments.begin(), arguments.end(), [](const QString &a) { return a.isEmpty(); }))
+                RunningInstanceTarget(*running)({CommandLineAction::Activate, 0, {}});
+            return 0;
+        }
+        // It was closing and took no more: the rest is this start's own, for
+        // the instance that follows it, or for this start as the instance.
+        commandLine.erase(commandLine.begin(), commandLine.begin() + std::ptrdiff_t(handOver.taken));
+        running.reset();
+        if (tries == 5) {
+            StartupError(QStringLiteral("Работающая программа не принимает командную строку."));
+            return 1;
+        }
+        QThread::msleep(200);   // while it finishes going
+        firstLock = InstanceLock::Acquire();
+        running = InstanceClient::Connect();
+        if (running || EndsAtHelp(commandLine))
+            firstLock.Release();
     }
+    // The help ended the start.
     if (helpShown)
         return 0;
 

@@ -6,10 +6,12 @@
 #include "support/ProgramProcess.h"
 #include "support/TestHome.h"
 
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -104,6 +106,57 @@ private slots:
         QVERIFY(out.contains("-readbuf"));
         QVERIFY2(!out.contains("--export-mp3"), out.constData());   // the box's text only; "--help" adds it
         QVERIFY(!QFile::exists(SettingsFilePath()));   // no window ever existed: no "WindowPos"
+    }
+
+    // The running instance goes away with a file handed to it unanswered, as
+    // one does that was closing: the file is not lost, the start opens it as
+    // the instance that follows.
+    void aHandOverLostToAClosingInstanceIsOpenedHere()
+    {
+        QTemporaryDir cwd;
+        const QString file = QDir(cwd.path()).filePath(QStringLiteral("книга.txt"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("text");
+        f.close();
+        auto closing = std::make_unique<QLocalServer>();
+        closing->setSocketOptions(QLocalServer::UserAccessOption);
+        QVERIFY(closing->listen(InstanceSocketPath()));
+        QStringList got;
+        connect(closing.get(), &QLocalServer::newConnection, this, [&] {
+            QLocalSocket *peer = closing->nextPendingConnection();
+            connect(peer, &QLocalSocket::readyRead, this, [&, peer] {
+                if (!peer->canReadLine())
+                    return;
+                got << QString::fromUtf8(peer->readLine()).trimmed();
+                peer->abort();
+                closing->close();   // the socket goes with the instance
+            });
+        });
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(cwd.path()).constData(), IN_CLOSE_NOWRITE) >= 0);
+        QProcess second;
+        Start(second, {QStringLiteral("книга.txt")}, cwd.path());
+        QTRY_COMPARE_WITH_TIMEOUT(got.size(), 1, 15000);
+        QCOMPARE(got.first(), QStringLiteral("open ") + file);
+        // Now the instance itself, and the file read into its window.
+        QVERIFY(WaitForInstance(15000));
+        QCOMPARE(second.state(), QProcess::Running);
+        bool read = false;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            alignas(inotify_event) char buffer[4096];
+            for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+                for (char *p = buffer; p < buffer + n;) {
+                    const auto *e = reinterpret_cast<const inotify_event *>(p);
+                    read = read || (e->len > 0 && QString::fromLocal8Bit(e->name) == QStringLiteral("книга.txt"));
+                    p += sizeof(inotify_event) + e->len;
+                }
+            return read;
+        }()), 15000);
+        ::close(watch);
+        second.terminate();
+        QVERIFY(second.waitForFinished(10000));
     }
 
     // A help box left open keeps no later start waiting for it.
