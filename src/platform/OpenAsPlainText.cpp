@@ -15,10 +15,30 @@ bool RunsInTerminal(GAppInfo *app)
     return G_IS_DESKTOP_APP_INFO(app) && g_desktop_app_info_get_boolean(G_DESKTOP_APP_INFO(app), "Terminal");
 }
 
+bool IsTextEditor(GAppInfo *app)
+{
+    if (!G_IS_DESKTOP_APP_INFO(app))
+        return false;
+    const char *categories = g_desktop_app_info_get_categories(G_DESKTOP_APP_INFO(app));
+    if (!categories)
+        return false;
+    gchar **list = g_strsplit(categories, ";", -1);
+    const bool editor = g_strv_contains(list, "TextEditor");
+    g_strfreev(list);
+    return editor;
+}
+
+// How well an application that handles plain text suits a text file: one
+// with a window of its own before one that needs a terminal, and a text
+// editor before a word processor or a viewer.
+int Fitness(GAppInfo *app)
+{
+    return (RunsInTerminal(app) ? 0 : 2) + (IsTextEditor(app) ? 1 : 0);
+}
+
 // The application the desktop chose for plain text; when there is no choice
 // and no cache of the desktop files' types (a system without
-// update-desktop-database), the first that says it handles plain text,
-// one with a window of its own before one that needs a terminal.
+// update-desktop-database), the fittest that says it handles plain text.
 GAppInfo *PlainTextApplication()
 {
     if (GAppInfo *app = g_app_info_get_default_for_type("text/plain", FALSE))
@@ -33,7 +53,7 @@ GAppInfo *PlainTextApplication()
             plain = g_strcmp0(*types, "text/plain") == 0;
         if (!plain || !g_app_info_should_show(app))
             continue;
-        if (!found || (RunsInTerminal(found) && !RunsInTerminal(app)))
+        if (!found || Fitness(app) > Fitness(found))
             found = app;
     }
     if (found)

@@ -51,20 +51,22 @@ void LetTheDesktopNotice() { QTest::qWait(300); }
 
 void RemoveEditors()
 {
-    for (const QString &name : {u"fake-editor.desktop"_qs, u"decoy-editor.desktop"_qs, u"mimeapps.list"_qs})
-        QFile::remove(DesktopData() + QStringLiteral("/applications/") + name);
+    const QDir applications(DesktopData() + QStringLiteral("/applications"));
+    for (const QString &name : applications.entryList(QDir::Files))
+        QFile::remove(applications.filePath(name));
     LetTheDesktopNotice();
 }
 
 void InstallEditor(bool inTerminal, const QString &name = QStringLiteral("fake-editor"),
-                   const QString &record = OpenedRecord())
+                   const QString &record = OpenedRecord(), const QByteArray &categories = "Utility;TextEditor;")
 {
     const QString script = TestHome() + QLatin1Char('/') + name;
     WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(record) + "'\n");
     QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     WriteFile(DesktopData() + QStringLiteral("/applications/") + name + QStringLiteral(".desktop"),
               "[Desktop Entry]\nType=Application\nName=Fake editor\nExec=" + QFile::encodeName(script)
-                  + " %f\nMimeType=text/plain;\nTerminal=" + (inTerminal ? "true" : "false") + "\n");
+                  + " %f\nMimeType=text/plain;\nCategories=" + categories + "\nTerminal=" + (inTerminal ? "true" : "false")
+                  + "\n");
     LetTheDesktopNotice();
 }
 
@@ -109,6 +111,7 @@ private slots:
     void editCreatesAndOpens();
     void editKeepsExistingFile();
     void editUsesTheDesktopsChoice();
+    void editPrefersATextEditorWithoutAChoice();
     void editReportsFailure();
     void editWithoutTextEditorSaysSo();
     void editWithEditorThatCannotStart();
@@ -545,6 +548,20 @@ void TstDictionary::editUsesTheDesktopsChoice()
     WriteFile(DesktopData() + QStringLiteral("/applications/mimeapps.list"),
               "[Default Applications]\ntext/plain=fake-editor.desktop\n");
     LetTheDesktopNotice();
+    QCOMPARE(RunEditDictionary(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(OpenedRecord()), QFile::encodeName(SettingsDictionary()) + '\n', 10000);
+    QVERIFY(!QFileInfo::exists(decoyRecord));
+}
+
+// No choice made: a text editor rather than a word processor that also
+// takes plain text, whatever their order.
+void TstDictionary::editPrefersATextEditorWithoutAChoice()
+{
+    const QString decoyRecord = TestHome() + QStringLiteral("/decoy.txt");
+    QFile::remove(decoyRecord);
+    InstallEditor(false, QStringLiteral("a-writer"), decoyRecord, "Office;WordProcessor;");
+    InstallEditor(false, QStringLiteral("z-editor"));
+    InstallEditor(false, QStringLiteral("b-writer"), decoyRecord, "Office;WordProcessor;");
     QCOMPARE(RunEditDictionary(), QString());
     QTRY_COMPARE_WITH_TIMEOUT(ReadFile(OpenedRecord()), QFile::encodeName(SettingsDictionary()) + '\n', 10000);
     QVERIFY(!QFileInfo::exists(decoyRecord));
