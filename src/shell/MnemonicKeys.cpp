@@ -1,9 +1,12 @@
 #include "shell/MnemonicKeys.h"
 #include "shell/KeyPosition.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,6 +40,39 @@ QChar MnemonicOnKey(const QList<QAction *> &actions, int key, QChar typed)
             found = mnemonic;
     }
     return found;
+}
+
+bool ActivateDialogMnemonic(QWidget &dialog, int key, QChar typed)
+{
+    const Qt::Key position = LatinKeyOf(key);
+    const QChar upperTyped = typed.toUpper();
+    QWidget *found = nullptr;
+    for (QWidget *w : dialog.findChildren<QWidget *>()) {
+        if (!w->isVisible() || !w->isEnabled())
+            continue;
+        QString text;
+        if (const auto *button = qobject_cast<QAbstractButton *>(w))
+            text = button->text();
+        else if (const auto *label = qobject_cast<QLabel *>(w); label && label->buddy())
+            text = label->text();
+        const QChar mnemonic = MnemonicOf(text);
+        if (mnemonic.isNull())
+            continue;
+        if (mnemonic.toUpper() == upperTyped)
+            return false;
+        if (!found && KeyPositionOf(mnemonic) == position)
+            found = w;
+    }
+    if (!found)
+        return false;
+    // As Qt's own mnemonic does: a button is pressed, a label's field takes the focus.
+    if (auto *button = qobject_cast<QAbstractButton *>(found)) {
+        button->setFocus(Qt::ShortcutFocusReason);
+        button->animateClick();
+    } else {
+        qobject_cast<QLabel *>(found)->buddy()->setFocus(Qt::ShortcutFocusReason);
+    }
+    return true;
 }
 
 MnemonicKeys::MnemonicKeys(QMainWindow &window) : QObject(&window), window_(window)
@@ -77,6 +113,13 @@ bool MnemonicKeys::eventFilter(QObject *watched, QEvent *event)
         if (!onlyAltOrShift)
             return false;
         target = menu;
+    } else if (auto *widget = qobject_cast<QWidget *>(watched);
+               widget && (mods & Qt::AltModifier) && onlyAltOrShift && qobject_cast<QDialog *>(widget->window())) {
+        // A dialog's mnemonics: what Qt matched by itself never gets here.
+        if (!ActivateDialogMnemonic(*widget->window(), key->key(), key->text().at(0)))
+            return false;
+        key->accept();
+        return true;
     }
     if (!target)
         return false;

@@ -4,10 +4,15 @@
 #include "support/TestHome.h"
 #include "support/TestWindow.h"
 
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QTextDocument>
+#include <QVBoxLayout>
 #include <QtTest>
 
 // Runs on its own X server (with-xvfb): the keys are pressed through the X
@@ -121,6 +126,49 @@ private slots:
         QTRY_COMPARE(window->Editor()->TextCursor().selectedText(), QStringLiteral("слово"));
         QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
         QCOMPARE(Text(), QStringLiteral("слово"));
+    }
+
+    // In a dialog too: Alt and the key of "Н" reach the field of "&Найти:",
+    // Alt and the key of "З" press "&Закрыть", in either layout.
+    void altAndAKeyReachADialogsControls_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("en");   // the keys of Н and З
+        QTest::addColumn<QString>("ze");
+        QTest::newRow("EN") << "us" << "alt+y" << "alt+p";
+        QTest::newRow("RU") << "ru" << "alt+Cyrillic_en" << "alt+Cyrillic_ze";
+    }
+    void altAndAKeyReachADialogsControls()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, en);
+        QFETCH(QString, ze);
+        SetLayout(layout);
+        QDialog dialog(window);
+        auto *rows = new QVBoxLayout(&dialog);
+        auto *label = new QLabel(QStringLiteral("&Найти:"), &dialog);
+        auto *field = new QLineEdit(&dialog);
+        label->setBuddy(field);
+        auto *close = new QPushButton(QStringLiteral("&Закрыть"), &dialog);
+        close->setAutoDefault(false);
+        connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+        rows->addWidget(label);
+        rows->addWidget(field);
+        rows->addWidget(close);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        close->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), close);
+        Press({en});
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QVERIFY(field->text().isEmpty());
+        Press({ze});
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(field->text().isEmpty());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
     }
 };
 
