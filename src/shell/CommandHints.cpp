@@ -7,3 +7,9 @@ QString CommandHint(Command command)
         return QStringLiteral("Удерживайте Ctrl, чтобы начать запись");
     return {};
 }
+
+QString ToolTipWithHint(const QString &tip, Command command)
+{
+    const QString hint = CommandHint(command);
+    return hint.isEmpty() ? tip : tip + QLatin1Char('\n') + hint;
+}

@@ -45,8 +45,7 @@ CompactPanel::CompactPanel(const std::array<QString, 4> &texts, std::function<vo
         const Command c = Commands[i];
         // The window's status bar is hidden while the panel is up, so the
         // button's own tip says what a plain click would not.
-        const QString hint = CommandHint(c);
-        button->setToolTip(hint.isEmpty() ? text : text + QLatin1Char('\n') + hint);
+        button->setToolTip(ToolTipWithHint(text, c));
         connect(button, &QPushButton::clicked, this, [this, c] {
             if (command_)
                 command_(c);

@@ -2,6 +2,7 @@
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "editor/DocumentText.h"
+#include "editor/FileStamp.h"
 #include "encodings/CodePages.h"
 #include "platform/RemoveOnTermination.h"
 #include "reading/ExportEncodingOption.h"
@@ -19,13 +20,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -184,10 +183,8 @@ int RunExportCommandLine(int argc, char **argv)
 
     // The arguments swapped or the same name twice: the sound would take the
     // book's place.
-    struct stat out {}, document {};
-    if (::stat(QFile::encodeName(args.output).constData(), &out) == 0
-        && ::stat(QFile::encodeName(args.document).constData(), &document) == 0 && out.st_dev == document.st_dev
-        && out.st_ino == document.st_ino) {
+    const std::optional<FileStamp> out = StampOf(args.output), document = StampOf(args.document);
+    if (out && document && out->device == document->device && out->inode == document->inode) {
         Say(QStringLiteral("\"%1\" — это сам документ: MP3 пишется в другой файл").arg(args.output));
         return 1;
     }

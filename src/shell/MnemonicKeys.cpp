@@ -23,54 +23,64 @@ QChar MnemonicOf(const QString &text)
     return {};
 }
 
-QChar MnemonicOnKey(const QList<QAction *> &actions, int key, QChar typed)
+namespace {
+
+// Of the texts, the index of the one whose mnemonic sits on the same key as
+// `key` but is another character than `typed`; -1 when there is none, or
+// when one of them has `typed` itself as its mnemonic (Qt matches that).
+qsizetype MnemonicIndexOnKey(const QStringList &texts, int key, QChar typed)
 {
     const Qt::Key position = LatinKeyOf(key);
     const QChar upperTyped = typed.toUpper();
-    QChar found;
-    for (const QAction *a : actions) {
-        if (a->isSeparator() || !a->isVisible())
-            continue;
-        const QChar mnemonic = MnemonicOf(a->text());
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QChar mnemonic = MnemonicOf(texts[i]);
         if (mnemonic.isNull())
             continue;
         if (mnemonic.toUpper() == upperTyped)
-            return {};
-        if (found.isNull() && KeyPositionOf(mnemonic) == position)
-            found = mnemonic;
+            return -1;
+        if (found < 0 && KeyPositionOf(mnemonic) == position)
+            found = i;
     }
     return found;
 }
 
+} // namespace
+
+QChar MnemonicOnKey(const QList<QAction *> &actions, int key, QChar typed)
+{
+    QStringList texts;
+    for (const QAction *a : actions)
+        if (!a->isSeparator() && a->isVisible())
+            texts << a->text();
+    const qsizetype i = MnemonicIndexOnKey(texts, key, typed);
+    return i < 0 ? QChar() : MnemonicOf(texts[i]);
+}
+
 bool ActivateDialogMnemonic(QWidget &dialog, int key, QChar typed)
 {
-    const Qt::Key position = LatinKeyOf(key);
-    const QChar upperTyped = typed.toUpper();
-    QWidget *found = nullptr;
+    QList<QWidget *> controls;
+    QStringList texts;
     for (QWidget *w : dialog.findChildren<QWidget *>()) {
         if (!w->isVisible() || !w->isEnabled())
             continue;
-        QString text;
         if (const auto *button = qobject_cast<QAbstractButton *>(w))
-            text = button->text();
+            texts << button->text();
         else if (const auto *label = qobject_cast<QLabel *>(w); label && label->buddy())
-            text = label->text();
-        const QChar mnemonic = MnemonicOf(text);
-        if (mnemonic.isNull())
+            texts << label->text();
+        else
             continue;
-        if (mnemonic.toUpper() == upperTyped)
-            return false;
-        if (!found && KeyPositionOf(mnemonic) == position)
-            found = w;
+        controls << w;
     }
-    if (!found)
+    const qsizetype i = MnemonicIndexOnKey(texts, key, typed);
+    if (i < 0)
         return false;
     // As Qt's own mnemonic does: a button is pressed, a label's field takes the focus.
-    if (auto *button = qobject_cast<QAbstractButton *>(found)) {
+    if (auto *button = qobject_cast<QAbstractButton *>(controls[i])) {
         button->setFocus(Qt::ShortcutFocusReason);
         button->animateClick();
     } else {
-        qobject_cast<QLabel *>(found)->buddy()->setFocus(Qt::ShortcutFocusReason);
+        qobject_cast<QLabel *>(controls[i])->buddy()->setFocus(Qt::ShortcutFocusReason);
     }
     return true;
 }

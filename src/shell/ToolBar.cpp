@@ -38,9 +38,8 @@ QAction *ToolBar::Action(int command)
         return it->second;
     const QString tip = ToolTipText(CommandOf(command));
     auto *action = new QAction(ToolBarIcon(command), tip.section(QStringLiteral("   "), 0, 0), this);
-    const QString hint = CommandHint(CommandOf(command));
-    action->setToolTip(hint.isEmpty() ? tip : tip + QLatin1Char('\n') + hint);
-    action->setStatusTip(hint);
+    action->setToolTip(ToolTipWithHint(tip, CommandOf(command)));
+    action->setStatusTip(CommandHint(CommandOf(command)));
     action->setData(command);
     if (command == 29)
         action->setCheckable(true);

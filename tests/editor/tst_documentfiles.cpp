@@ -1,4 +1,5 @@
 #include "support/EditorFixture.h"
+#include "support/SmallDisk.h"
 
 #include "editor/DocumentFiles.h"
 #include "editor/RecentFiles.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDir>
@@ -243,10 +243,7 @@ private slots:
     void fullDiskLeavesFileAsItWas()
     {
         QTemporaryDir mount;
-        if (geteuid() != 0
-            || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                           QStringLiteral("-o"), QStringLiteral("size=64k"),
-                                                           QStringLiteral("tmpfs"), mount.path()}) != 0)
+        if (!MountSmallDisk(mount.path(), QStringLiteral("size=64k")))
             QSKIP("no tmpfs can be mounted here");
         const QString path = mount.filePath(QStringLiteral("full.txt"));
         QVERIFY(WriteBytes(path, "original"));
@@ -260,7 +257,7 @@ private slots:
         f.Editor().ReplaceSelection(QByteArray(8192, 'y'));
         const bool saved = f.files->SaveDocument();
         const QByteArray after = ReadBytes(path);
-        QProcess::execute(QStringLiteral("umount"), {mount.path()});
+        UnmountSmallDisk(mount.path());
         QVERIFY(!saved);
         QCOMPARE(f.messages.size(), 1);
         QCOMPARE(after, QByteArray("original"));
@@ -592,10 +589,7 @@ private slots:
     void hardLinkedFileNamesItsCopyWhenTheWriteFails()
     {
         QTemporaryDir mount;
-        if (geteuid() != 0
-            || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                           QStringLiteral("-o"), QStringLiteral("size=64k,nr_inodes=16"),
-                                                           QStringLiteral("tmpfs"), mount.path()}) != 0)
+        if (!MountSmallDisk(mount.path(), QStringLiteral("size=64k,nr_inodes=16")))
             QSKIP("no tmpfs can be mounted here");
         const QString path = mount.filePath(QStringLiteral("linked.txt"));
         const bool written = WriteBytes(path, "original")
@@ -620,7 +614,7 @@ private slots:
         const QStringList messagesBefore = f.messages;
         const bool savedAgain = f.files->SaveDocument();
         const QByteArray again = ReadBytes(path);
-        QProcess::execute(QStringLiteral("umount"), {mount.path()});
+        UnmountSmallDisk(mount.path());
         QVERIFY(savedAgain);
         QCOMPARE(f.questions, QStringList());
         QCOMPARE(again, QByteArray(16384, 'y') + "original");

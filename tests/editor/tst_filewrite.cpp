@@ -1,8 +1,8 @@
 #include "editor/FileWrite.h"
 #include "support/Bytes.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,13 +165,9 @@ private slots:
     void copyInThePrivatePlaceIsKeptWhenTheWriteFails()
     {
         QTemporaryDir mount(Path(QStringLiteral("disk-XXXXXX")));
-        if (::geteuid() != 0
-            || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                           QStringLiteral("-o"), QStringLiteral("size=64k,mode=0755"),
-                                                           QStringLiteral("tmpfs"), mount.path()})
-                   != 0)
+        if (!MountSmallDisk(mount.path(), QStringLiteral("size=64k,mode=0755")))
             QSKIP("no tmpfs can be mounted here");
-        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mount.path()}); });
+        const auto unmount = qScopeGuard([&] { UnmountSmallDisk(mount.path()); });
         const QString folder = mount.filePath(QStringLiteral("docs"));
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("/doc.txt");

@@ -35,10 +35,23 @@ private slots:
     void serverKilledDuringARecording();
 
 private:
+    // A reading far longer than any test waits, recorded.
+    void StartRecordingALongReading();
+
     ReadingFixture fx_;
     QString dir_;
     QComboBox *list_ = nullptr;
 };
+
+void TestRecordReading::StartRecordingALongReading()
+{
+    QString text;
+    for (int i = 0; i < 20; ++i)
+        text += QStringLiteral("Это длинный текст, который читается долго и нигде не кончается. ");
+    fx_.editor->SetPlainBytes(UnicodeToWin1251(text), Win1251);
+    fx_.recording->StartRecording();
+    QVERIFY(AppState.Speaking);
+}
 
 void TestRecordReading::init()
 {
@@ -119,12 +132,9 @@ void TestRecordReading::automaticStopEndsTheReading()
 {
     AppState.CheckTimeOut = true;
     AppState.RecordTimeOut = 0;
-    QString text;
-    for (int i = 0; i < 20; ++i)
-        text += QStringLiteral("Это длинный текст, который читается долго и нигде не кончается. ");
-    fx_.editor->SetPlainBytes(UnicodeToWin1251(text), Win1251);
-    fx_.recording->StartRecording();
-    QVERIFY(AppState.Speaking);
+    StartRecordingALongReading();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(QTest::qWaitFor([] { return !AppState.Recording; }, 5000));
     QVERIFY(!AppState.Speaking);
     QTRY_COMPARE(fx_.host.Activity(), QStringLiteral(" Записан файл: ") + AppState.Mp3File);
@@ -159,12 +169,9 @@ void TestRecordReading::automaticStopChangedDuringARecording()
     QFETCH(bool, stops);
     AppState.CheckTimeOut = checkBefore;
     AppState.RecordTimeOut = limitBefore;
-    QString text;
-    for (int i = 0; i < 20; ++i)
-        text += QStringLiteral("Это длинный текст, который читается долго и нигде не кончается. ");
-    fx_.editor->SetPlainBytes(UnicodeToWin1251(text), Win1251);
-    fx_.recording->StartRecording();
-    QVERIFY(AppState.Speaking);
+    StartRecordingALongReading();
+    if (QTest::currentTestFailed())
+        return;
     QTest::qWait(changeAfterMs);
     QVERIFY(AppState.Recording);
     AppState.CheckTimeOut = checkAfter;
