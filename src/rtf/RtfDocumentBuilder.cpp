@@ -34,6 +34,7 @@ RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &doc)
 
 QTextCursor &RtfDocumentBuilder::cursor()
 {
+    flushRuns();
     if (ahead_) {
         cursor_.setPosition(cursor_.position() + ahead_);
         ahead_ = 0;
@@ -43,6 +44,7 @@ QTextCursor &RtfDocumentBuilder::cursor()
 
 void RtfDocumentBuilder::placeCursor(const QTextCursor &at)
 {
+    Q_ASSERT(runs_.empty());
     cursor_ = at;
     ahead_ = 0;
 }
@@ -54,6 +56,8 @@ int RtfDocumentBuilder::charFormatIndex(const QTextCharFormat &format)
 
 void RtfDocumentBuilder::openPendingBlock()
 {
+    if (paragraphPending_ || cellPending_ || rowPending_)
+        flushRuns();
     if (table_ && rowPending_) {
         rowPending_ = false;
         cellPending_ = false;
@@ -96,14 +100,45 @@ void RtfDocumentBuilder::appendText(const QString &text, int format)
         cursor().insertText(text, store_->formatCollection()->charFormat(format));
         return;
     }
-    // Straight into Qt's text store: a cursor would look the format up,
-    // read its block's format and move every cursor of the document for
-    // each run.
+    if (!runs_.empty() && runs_.back().format == format)
+        runs_.back().length += static_cast<int>(text.size());
+    else
+        runs_.push_back({static_cast<int>(text.size()), format});
+    runText_ += text;
+}
+
+void RtfDocumentBuilder::flushRuns()
+{
+    if (runs_.empty())
+        return;
+    // Straight into Qt's text store, all of the runs at once: a cursor, or
+    // the store's own insertion, would look the format up, read its block,
+    // and walk the store's tree several times for each run.
     const int position = cursor_.position() + ahead_;
+    const int start = static_cast<int>(store_->buffer().size()); // where the store keeps these characters
     store_->blockCursorAdjustment = true;
-    store_->insert(position, text, format);
+    store_->insert(position, runText_, runs_.front().format);
     store_->blockCursorAdjustment = false;
-    ahead_ += static_cast<int>(text.size());
+    if (runs_.size() > 1) {
+        // The store made one piece of them, perhaps joined to the piece
+        // before; it is cut back to the first run and the others follow.
+        QTextDocumentPrivate::FragmentMap &pieces = store_->fragmentMap();
+        const uint first = pieces.findNode(position);
+        int at = position + runs_.front().length;
+        pieces.setSize(first, at - static_cast<int>(pieces.position(first)));
+        int offset = runs_.front().length;
+        for (auto run = runs_.begin() + 1; run != runs_.end(); ++run) {
+            const uint piece = pieces.insert_single(at, run->length);
+            QTextFragmentData *data = pieces.fragment(piece);
+            data->stringPosition = start + offset;
+            data->format = run->format;
+            at += run->length;
+            offset += run->length;
+        }
+    }
+    ahead_ += static_cast<int>(runText_.size());
+    runText_.resize(0);
+    runs_.clear();
 }
 
 void RtfDocumentBuilder::setBlockFormat(const QTextBlockFormat &block)
@@ -128,6 +163,7 @@ void RtfDocumentBuilder::endParagraph(const QTextBlockFormat &block, const QText
 
 void RtfDocumentBuilder::setInTable(bool inTable)
 {
+    flushRuns();
     if (inTable && !table_)
         beginTable();
     else if (!inTable && table_)
@@ -167,6 +203,7 @@ void RtfDocumentBuilder::endRow(const std::vector<RtfCell> &cells)
 {
     if (!table_)
         return;
+    flushRuns();
     paragraphPending_ = false;
     cellPending_ = false;
     rowPending_ = true;
@@ -215,6 +252,7 @@ void RtfDocumentBuilder::endTable()
 
 void RtfDocumentBuilder::finish(const QTextBlockFormat &block)
 {
+    flushRuns();
     if (!paragraphPending_ && !cellPending_ && !rowPending_)
         setBlockFormat(block);
     if (table_)

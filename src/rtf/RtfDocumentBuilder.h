@@ -36,6 +36,8 @@ public:
 
 private:
     void openPendingBlock();
+    // Puts the paragraph's runs kept so far into the document.
+    void flushRuns();
     // Puts the cursor after the text inserted straight into the document.
     QTextCursor &cursor();
     // Moves the cursor elsewhere (another cell, past a table).
@@ -48,6 +50,14 @@ private:
     QTextDocumentPrivate *store_;
     QTextCursor cursor_;
     int ahead_ = 0; // characters inserted after the cursor, which stayed put
+    // The runs of text since the last change of structure, not yet in the
+    // document: they go in as one insertion, then split by format.
+    struct Run {
+        int length;
+        int format;
+    };
+    QString runText_;
+    std::vector<Run> runs_;
     QTextCursor editBlock_; // holds the edit block open from start to finish
     QTextTable *table_ = nullptr;
     bool paragraphPending_ = false;

@@ -575,6 +575,17 @@ void RtfParser::textBytes(QByteArrayView bytes)
         out[written++] = QChar(page.table[u]);
     }
     text_.truncate(old + written);
+    takeFollowingText(page);
+}
+
+void RtfParser::takeFollowingText(const RtfCodePages::Page &page)
+{
+    // Documents in Cyrillic and other non-Latin scripts are mostly runs of
+    // \'hh between words; what follows at once changes no state, so it is
+    // taken here rather than one token at a time. Raw text after the
+    // document's closing brace goes the long way, which tells padding from words.
+    if (fallbackToSkip_ == 0 && !highSurrogate_ && multiBytes_.isEmpty())
+        tokenizer_.takeSingleByteText(page.table, !afterDocument_, text_);
 }
 
 void RtfParser::textByte(std::uint8_t byte)
@@ -588,14 +599,7 @@ void RtfParser::textByte(std::uint8_t byte)
         if (byte < 0x20 && byte != '\t')
             return; // control bytes are not text
         appendCodeUnit(page.table[byte]);
-        // Documents in Cyrillic and other non-Latin scripts are mostly runs of
-        // \'hh; those that follow at once change no state, so they are taken
-        // here rather than one token at a time.
-        std::uint8_t next = 0;
-        while (fallbackToSkip_ == 0 && tokenizer_.takeHexByte(next)) {
-            if (next >= 0x20 || next == '\t')
-                appendCodeUnit(page.table[next]);
-        }
+        takeFollowingText(page);
         return;
     }
     if (multiPage_ != &page)

@@ -31,6 +31,7 @@ private:
     void controlSymbol(char symbol);
     void textBytes(QByteArrayView bytes);
     void textByte(std::uint8_t byte);
+    void takeFollowingText(const RtfCodePages::Page &page);
     void unicodeChar(int value);
 
     void fontTableWord(RtfWord word, const RtfToken &t);

@@ -57,19 +57,44 @@ RtfToken RtfTokenizer::next()
     return {RtfToken::End};
 }
 
-bool RtfTokenizer::takeHexByte(std::uint8_t &byte)
+void RtfTokenizer::takeSingleByteText(const char16_t (&table)[256], bool rawText, QString &out)
 {
-    if (data_.size() - pos_ < 4)
-        return false;
-    const char *d = data_.data() + pos_;
-    if (d[0] != '\\' || d[1] != '\'')
-        return false;
-    const int high = HexValue(d[2]), low = HexValue(d[3]);
-    if (high < 0 || low < 0)
-        return false;
-    byte = static_cast<std::uint8_t>(high * 16 + low);
-    pos_ += 4;
-    return true;
+    const qsizetype size = data_.size();
+    const char *d = data_.data();
+    // The characters are written into room made ahead, a piece at a time.
+    constexpr qsizetype kPiece = 256;
+    qsizetype n = out.size();
+    out.resize(n + kPiece);
+    QChar *w = out.data();
+    while (pos_ < size) {
+        const char c = d[pos_];
+        std::uint8_t byte;
+        if (c == '\\') {
+            if (size - pos_ < 4 || d[pos_ + 1] != '\'')
+                break;
+            const int high = HexValue(d[pos_ + 2]), low = HexValue(d[pos_ + 3]);
+            if (high < 0 || low < 0)
+                break;
+            byte = static_cast<std::uint8_t>(high * 16 + low);
+            pos_ += 4;
+        } else if (c == '\r' || c == '\n') {
+            ++pos_; // raw line breaks carry no meaning
+            continue;
+        } else if (!rawText || c == '{' || c == '}') {
+            break;
+        } else {
+            byte = static_cast<std::uint8_t>(c);
+            ++pos_;
+        }
+        if (byte < 0x20 && byte != '\t')
+            continue;
+        if (n == out.size()) {
+            out.resize(n + kPiece);
+            w = out.data();
+        }
+        w[n++] = QChar(table[byte]);
+    }
+    out.truncate(n);
 }
 
 RtfToken RtfTokenizer::readControl()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArrayView>
+#include <QString>
 #include <cstdint>
 
 // One lexical unit of RTF. Views point into the tokenizer's data.
@@ -34,8 +35,11 @@ public:
 
     explicit RtfTokenizer(QByteArrayView data) : data_(data) {}
     RtfToken next();
-    // Takes a \'hh that follows at once, as next() would, and says whether there was one.
-    bool takeHexByte(std::uint8_t &byte);
+    // Takes the raw text and \'hh that follow at once, as next() would one
+    // token at a time, decoding each byte through a single-byte code page's
+    // table into out; control bytes other than the tab are no text. Raw text
+    // is taken only when asked for. Stops before anything else.
+    void takeSingleByteText(const char16_t (&table)[256], bool rawText, QString &out);
     qsizetype position() const { return pos_; }
 
 private:
