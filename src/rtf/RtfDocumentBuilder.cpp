@@ -119,7 +119,13 @@ void RtfDocumentBuilder::flushRuns()
     store_->blockCursorAdjustment = true;
     store_->insert(position, runText_, runs_.front().format);
     store_->blockCursorAdjustment = false;
-    if (runs_.size() > 1) {
+    if (runs_.size() > 1 && cutAtEnd_) {
+        int offset = 0;
+        for (const Run &run : runs_) {
+            toCut_.push_back({start + offset, run.length, run.format});
+            offset += run.length;
+        }
+    } else if (runs_.size() > 1) {
         // The store made one piece of them, perhaps joined to the piece
         // before; it is cut back to the first run and the others follow.
         QTextDocumentPrivate::FragmentMap &pieces = store_->fragmentMap();
@@ -139,6 +145,12 @@ void RtfDocumentBuilder::flushRuns()
     ahead_ += static_cast<int>(runText_.size());
     runText_.resize(0);
     runs_.clear();
+}
+
+void RtfDocumentBuilder::cutRuns()
+{
+    CutTextStore(*store_, toCut_);
+    toCut_ = {};
 }
 
 void RtfDocumentBuilder::setBlockFormat(const QTextBlockFormat &block)
@@ -175,6 +187,10 @@ void RtfDocumentBuilder::beginTable()
     // The table frame itself separates it from the paragraph before, so a
     // pending paragraph mark opens no block of its own.
     paragraphPending_ = false;
+    flushRuns();
+    // A table knows its cells by the store's pieces: they must not be built anew after it.
+    cutRuns();
+    cutAtEnd_ = false;
     QTextTableFormat format;
     format.setBorder(1);
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
@@ -257,5 +273,6 @@ void RtfDocumentBuilder::finish(const QTextBlockFormat &block)
         setBlockFormat(block);
     if (table_)
         endTable();
+    cutRuns();
     editBlock_.endEditBlock();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "rtf/RtfCell.h"
 #include "rtf/RtfCellMerges.h"
+#include "rtf/TextStoreRuns.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -38,6 +39,8 @@ private:
     void openPendingBlock();
     // Puts the paragraph's runs kept so far into the document.
     void flushRuns();
+    // Gives the runs put in so far their formats, all at once.
+    void cutRuns();
     // Puts the cursor after the text inserted straight into the document.
     QTextCursor &cursor();
     // Moves the cursor elsewhere (another cell, past a table).
@@ -58,6 +61,10 @@ private:
     };
     QString runText_;
     std::vector<Run> runs_;
+    // Until the first table the runs put in are cut by format all at once at
+    // the end; from then on each paragraph's as it goes in.
+    bool cutAtEnd_ = true;
+    std::vector<TextStoreRun> toCut_;
     QTextCursor editBlock_; // holds the edit block open from start to finish
     QTextTable *table_ = nullptr;
     bool paragraphPending_ = false;

@@ -15,5 +15,6 @@ target_sources(ondravelix_rtf PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RtfStateStack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RtfTokenizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RtfWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextStoreRuns.cpp
 )
 target_link_libraries(ondravelix_rtf PRIVATE Qt6::GuiPrivate)

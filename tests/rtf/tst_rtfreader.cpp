@@ -67,6 +67,7 @@ private slots:
     void mergedCells();
     void largeTables();
     void largeFileReadsAsItsParts();
+    void manyRunsKeepFormatsAndEdit();
     void libreOfficeExport();
     void wordStyleFixture();
     void linkAndScriptExports_data();
@@ -555,6 +556,102 @@ void TestRtfReader::largeFileReadsAsItsParts()
     for (QTextFrame *f : doc.rootFrame()->childFrames())
         found += qobject_cast<QTextTable *>(f) ? 1 : 0;
     QCOMPARE(found, tables);
+}
+
+void TestRtfReader::manyRunsKeepFormatsAndEdit()
+{
+    // A long text of many short runs and no table, before one and after it:
+    // every run keeps its own text and format, and the document then takes
+    // edits anywhere and undoes them.
+    struct Expected {
+        QString text;
+        bool bold;
+        bool italic;
+        double size;
+    };
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\fs24 ";
+    QList<QList<Expected>> paragraphs;
+    const auto addParagraph = [&](int i) {
+        QList<Expected> runs;
+        for (int r = 0; r < 12; ++r) {
+            const int kind = (i + r) % 4;
+            const int size = 16 + (i * 3 + r) % 20; // half-points
+            const QByteArray word = "\\'e4\\'ee\\'ec" + QByteArray::number(i) + "_" + QByteArray::number(r);
+            const QString text = u"дом"_qs + QString::number(i) + u'_' + QString::number(r) + (kind ? u" "_qs : QString());
+            rtf += kind == 0 ? "{\\b " + word + "}" : kind == 1 ? "{\\i " + word + " }"
+                 : kind == 2 ? "{\\fs" + QByteArray::number(size) + " " + word + " }" : word + " ";
+            const Expected e{text, kind == 0, kind == 1, kind == 2 ? size / 2.0 : 12.0};
+            if (!runs.isEmpty() && runs.last().bold == e.bold && runs.last().italic == e.italic
+                && runs.last().size == e.size)
+                runs.last().text += e.text; // a size of 12 points is the plain text's
+            else
+                runs << e;
+        }
+        rtf += "\\par\n";
+        paragraphs << runs;
+    };
+    int i = 0;
+    for (; rtf.size() < 400 * 1024; ++i)
+        addParagraph(i);
+    rtf += "\\trowd\\cellx1000\\pard\\intbl a\\cell\\row\\pard ";
+    for (const int end = i + 200; i < end; ++i)
+        addParagraph(i);
+    rtf += "}";
+    QTextDocument doc;
+    QVERIFY(ReadRtf(rtf, doc));
+
+    QList<QList<Expected>> got;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.text() == u"a"_qs || b.text().isEmpty())
+            continue; // the table's cell, the block after it
+        QList<Expected> runs;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            const Expected e{it.fragment().text(), f.fontWeight() == QFont::Bold, f.fontItalic(), f.fontPointSize()};
+            // Runs of one format that meet are one piece of text.
+            if (!runs.isEmpty() && runs.last().bold == e.bold && runs.last().italic == e.italic
+                && runs.last().size == e.size)
+                runs.last().text += e.text;
+            else
+                runs << e;
+        }
+        got << runs;
+    }
+    QCOMPARE(got.size(), paragraphs.size());
+    for (qsizetype p = 0; p < got.size(); ++p) {
+        QCOMPARE(got[p].size(), paragraphs[p].size());
+        for (qsizetype r = 0; r < got[p].size(); ++r) {
+            const Expected &g = got[p][r], &e = paragraphs[p][r];
+            QCOMPARE(g.text, e.text);
+            QVERIFY2(g.bold == e.bold && g.italic == e.italic && g.size == e.size, qPrintable(e.text));
+        }
+    }
+
+    // Edits all over the document, each checked against the same edit on a string.
+    const QString before = doc.toPlainText();
+    QString model = before;
+    doc.setUndoRedoEnabled(true);
+    QRandomGenerator random(7);
+    QTextCursor c(&doc);
+    for (int edit = 0; edit < 3000; ++edit) {
+        const int at = random.bounded(int(model.size()));
+        c.setPosition(at);
+        if (edit % 3) {
+            c.insertText(u"щ"_qs);
+            model.insert(at, u'щ');
+        } else {
+            const int n = qMin(1 + random.bounded(4), int(model.size()) - at);
+            c.setPosition(at + n, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            model.remove(at, n);
+        }
+    }
+    QCOMPARE(doc.toPlainText(), model);
+    while (doc.isUndoAvailable())
+        doc.undo();
+    QCOMPARE(doc.toPlainText(), before);
+    QCOMPARE(FormatAt(doc, u"дом0_0"_qs).fontWeight(), int(QFont::Bold));
+    QVERIFY(FormatAt(doc, u"дом0_1"_qs).fontItalic());
 }
 
 void TestRtfReader::libreOfficeExport()
