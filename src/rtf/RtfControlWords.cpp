@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -184,10 +186,55 @@ const auto kSorted = [] {
     return a;
 }();
 
+// Words of up to eight letters, nearly all a file has, are looked up by
+// their letters as one number in an open-addressed table.
+constexpr std::size_t kShortLength = 8;
+constexpr int kTableBits = 9;
+
+std::uint64_t Letters(const char *word, std::size_t length)
+{
+    std::uint64_t key = 0;
+    std::memcpy(&key, word, length);
+    return key;
+}
+
+std::size_t Slot(std::uint64_t key) { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kTableBits)); }
+
+struct ShortWords {
+    std::array<std::uint64_t, std::size_t(1) << kTableBits> keys{}; // 0: empty
+    std::array<RtfWord, std::size_t(1) << kTableBits> words{};
+};
+
+const ShortWords kShort = [] {
+    ShortWords t;
+    for (const Entry &e : kWords) {
+        if (e.name.size() > kShortLength)
+            continue;
+        const std::uint64_t key = Letters(e.name.data(), e.name.size());
+        std::size_t i = Slot(key);
+        while (t.keys[i] != 0)
+            i = (i + 1) % t.keys.size();
+        t.keys[i] = key;
+        t.words[i] = e.word;
+    }
+    return t;
+}();
+
 } // namespace
 
 RtfWord LookupRtfWord(QByteArrayView word)
 {
+    if (word.isEmpty())
+        return RtfWord::Unknown;
+    if (static_cast<std::size_t>(word.size()) <= kShortLength) {
+        const std::uint64_t key = Letters(word.data(), static_cast<std::size_t>(word.size()));
+        for (std::size_t i = Slot(key);; i = (i + 1) % kShort.keys.size()) {
+            if (kShort.keys[i] == key)
+                return kShort.words[i];
+            if (kShort.keys[i] == 0)
+                return RtfWord::Unknown;
+        }
+    }
     const std::string_view key(word.data(), static_cast<size_t>(word.size()));
     const auto it = std::lower_bound(kSorted.begin(), kSorted.end(), key,
                                      [](const Entry &e, std::string_view k) { return e.name < k; });
