@@ -95,8 +95,10 @@ int main(int argc, char **argv)
     std::unique_ptr<EditorControl> editor(CreateEditor(nullptr, document));
     DocumentFiles files(*editor, document, host);
     bool opened = true;
-    const Spread loadPlain = TimeRuns([&] { opened = files.LoadDocument(txtPath, PlainText) && opened; });
-    const Spread loadRich = TimeRuns([&] { opened = files.LoadDocument(rtfPath, RichText) && opened; });
+    // Nine runs each, in turn: one figure set against the other wants both
+    // taken in the same moments of a shared machine.
+    const auto [loadPlain, loadRich] = TimeSideBySide([&] { opened = files.LoadDocument(txtPath, PlainText) && opened; },
+                                                      [&] { opened = files.LoadDocument(rtfPath, RichText) && opened; }, 9);
     const double ratio = loadRich.median / loadPlain.median;
     // How long the window's events wait during a rich open: a timer asks
     // every few milliseconds, and the longest gap between its calls counts.
@@ -120,8 +122,9 @@ int main(int argc, char **argv)
     const Spread waited = SpreadOf(gaps);
     const bool kept = again.toPlainText() == text;
 
-    std::printf("rtf: input %.1f MB, %lld characters in %d paragraphs; medians of %d runs after a warm-up\n",
-                rtf.size() / 1048576.0, static_cast<long long>(text.size()), doc.blockCount(), BenchRuns);
+    std::printf("rtf: input %.1f MB, %lld characters in %d paragraphs; medians of %d runs after a warm-up"
+                " (the opens: %d in turn)\n",
+                rtf.size() / 1048576.0, static_cast<long long>(text.size()), doc.blockCount(), BenchRuns, loadRich.runs);
     std::printf("rtf: read                      %s  (%.1f MB/s)\n", ShownMs(read).c_str(),
                 rtf.size() / 1048576.0 / read.median);
     std::printf("rtf: write                     %s  (%.1f MB out)\n", ShownMs(write).c_str(), written.size() / 1048576.0);

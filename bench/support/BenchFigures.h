@@ -60,6 +60,26 @@ Spread TimeRuns(F &&f, int runs = BenchRuns)
         runs);
 }
 
+// Two ways to the same result timed in turn, run by run, after one warm-up
+// call of each, so that both meet the same state of a busy machine.
+template <typename F, typename G>
+std::pair<Spread, Spread> TimeSideBySide(F &&f, G &&g, int runs = BenchRuns)
+{
+    const auto timed = [](auto &call) {
+        const auto t0 = std::chrono::steady_clock::now();
+        call();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    (void)timed(f);
+    (void)timed(g);
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(timed(f));
+        b.push_back(timed(g));
+    }
+    return {SpreadOf(std::move(a)), SpreadOf(std::move(b))};
+}
+
 // The spread of amount / seconds: a rate from times (the fastest run gives
 // the highest rate).
 inline Spread RateOf(const Spread &seconds, double amount)

@@ -1,5 +1,6 @@
 #include "editor/LargeRichOpen.h"
 #include "core/UiHost.h"
+#include "encodings/LargeBuffer.h"
 #include "rtf/RichTextCodec.h"
 
 #include <QEventLoop>
@@ -39,6 +40,7 @@ LargeRichOpenResult OpenLargeRichFile(UiHost &host, const QString &path, qint64 
             return;
         const qint64 size = qMax<qint64>(1, file.size());
         bytes.reserve(file.size());
+        PrepareLargeBuffer(bytes.data(), std::size_t(bytes.capacity()));
         for (;;) {
             const qsizetype before = bytes.size();
             result.read = ReadFileBytes(file, ReadAtOnce, limit, bytes, result.error, &cancelled);

@@ -8,6 +8,8 @@ constexpr std::size_t kBatchSteps = 2048;
 // Formats that keep their numbers; a format beyond them takes the slot of
 // the oldest, so a file of ever new formats needs no more.
 constexpr std::size_t kRecentFormats = 64;
+// Batches kept for their room; the reading rarely runs further ahead.
+constexpr std::size_t kSpareBatches = 4;
 
 } // namespace
 
@@ -50,15 +52,27 @@ void RtfBuildSteps::handOver(bool last)
 {
     if (position_)
         filling_.readTo = position_();
+    RtfBuildBatch next;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (!filling_.steps.empty() && !stopped())
+        if (!filling_.steps.empty() && !stopped()) {
             batches_.push_back(std::move(filling_));
+            if (!spare_.empty()) {
+                next = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        } else {
+            next = std::move(filling_); // nothing handed over: filled again
+        }
         if (last)
             finished_ = true;
     }
-    filling_ = RtfBuildBatch();
     ready_.notify_one();
+    next.readTo = 0;
+    next.text.resize(0);
+    next.steps.clear();
+    next.formats.clear();
+    filling_ = std::move(next);
 }
 
 void RtfBuildSteps::appendText(const QString &text, const RtfCachedFormat &format)
@@ -129,7 +143,10 @@ bool RtfBuildSteps::take(RtfBuildBatch &batch)
     ready_.wait(lock, [this] { return !batches_.empty() || finished_; });
     if (batches_.empty())
         return false;
+    RtfBuildBatch built = std::move(batch);
     batch = std::move(batches_.front());
     batches_.pop_front();
+    if (built.steps.capacity() && spare_.size() < kSpareBatches)
+        spare_.push_back(std::move(built));
     return true;
 }

@@ -39,6 +39,7 @@ public:
     bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
 
     // The next batch, waiting for it; false once every batch was taken.
+    // The batch handed in, built from, is kept for its room.
     bool take(RtfBuildBatch &batch);
 
 private:
@@ -57,5 +58,8 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<RtfBuildBatch> batches_;
+    // Batches built from, whose room the reading fills again: fresh ones
+    // cost the system's zeroed pages, on both threads.
+    std::vector<RtfBuildBatch> spare_;
     bool finished_ = false;
 };
