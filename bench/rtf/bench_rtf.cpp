@@ -96,10 +96,15 @@ int main(int argc, char **argv)
     DocumentFiles files(*editor, document, host);
     bool opened = true;
     // Nine runs each, in turn: one figure set against the other wants both
-    // taken in the same moments of a shared machine.
-    const auto [loadPlain, loadRich] = TimeSideBySide([&] { opened = files.LoadDocument(txtPath, PlainText) && opened; },
-                                                      [&] { opened = files.LoadDocument(rtfPath, RichText) && opened; }, 9);
-    const double ratio = loadRich.median / loadPlain.median;
+    // taken in the same moments of a shared machine. The document an open
+    // replaces is deleted by the event loop once the open is done, before
+    // the next one.
+    const SideBySide opens = TimeSideBySide(
+        [&] { opened = files.LoadDocument(txtPath, PlainText) && opened; },
+        [&] { opened = files.LoadDocument(rtfPath, RichText) && opened; },
+        [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }, 9);
+    const Spread &loadPlain = opens.first, &loadRich = opens.second;
+    const double ratio = opens.ratio.median;
     // How long the window's events wait during a rich open: a timer asks
     // every few milliseconds, and the longest gap between its calls counts.
     std::vector<double> gaps;
@@ -132,7 +137,9 @@ int main(int argc, char **argv)
     std::printf("rtf: plain text, bare document %s\n", ShownMs(plain).c_str());
     std::printf("rtf: open as plain text        %s  (LoadDocument, format 1)\n", ShownMs(loadPlain).c_str());
     std::printf("rtf: open as RTF               %s  (LoadDocument, format 2)\n", ShownMs(loadRich).c_str());
-    std::printf("rtf: open RTF / open plain text = %.2fx (target <= 3x)\n", ratio);
+    std::printf("rtf: open RTF / open plain text, each run against the plain open next to it = %.2fx (%.2f-%.2f);"
+                " of the medians %.2fx (target <= 3x)\n",
+                ratio, opens.ratio.min, opens.ratio.max, loadRich.median / loadPlain.median);
     std::printf("rtf: longest the events wait during the RTF open %s\n", ShownMs(waited).c_str());
     std::printf("rtf: read / bare plain-text document = %.2fx\n", read.median / plain.median);
     std::printf("rtf: round trip keeps the text: %s\n", kept ? "yes" : "NO");

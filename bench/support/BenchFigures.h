@@ -61,23 +61,35 @@ Spread TimeRuns(F &&f, int runs = BenchRuns)
 }
 
 // Two ways to the same result timed in turn, run by run, after one warm-up
-// call of each, so that both meet the same state of a busy machine.
-template <typename F, typename G>
-std::pair<Spread, Spread> TimeSideBySide(F &&f, G &&g, int runs = BenchRuns)
+// call of each, so that both meet the same state of a busy machine. Before
+// each call, untimed, `settle` does what the program's event loop would do
+// between two user actions. `ratio` is the spread of second / first over the
+// pairs of runs: on a machine whose speed changes from one second to the next
+// it compares the two in the same moments, which the medians alone do not.
+struct SideBySide {
+    Spread first;
+    Spread second;
+    Spread ratio;
+};
+
+template <typename F, typename G, typename S>
+SideBySide TimeSideBySide(F &&f, G &&g, S &&settle, int runs = BenchRuns)
 {
-    const auto timed = [](auto &call) {
+    const auto timed = [&settle](auto &call) {
+        settle();
         const auto t0 = std::chrono::steady_clock::now();
         call();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
     (void)timed(f);
     (void)timed(g);
-    std::vector<double> a, b;
+    std::vector<double> a, b, r;
     for (int i = 0; i < runs; ++i) {
         a.push_back(timed(f));
         b.push_back(timed(g));
+        r.push_back(b.back() / a.back());
     }
-    return {SpreadOf(std::move(a)), SpreadOf(std::move(b))};
+    return {SpreadOf(std::move(a)), SpreadOf(std::move(b)), SpreadOf(std::move(r))};
 }
 
 // The spread of amount / seconds: a rate from times (the fastest run gives

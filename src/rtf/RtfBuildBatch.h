@@ -14,12 +14,12 @@ struct RtfBuildStep {
     // batch's formats[offset].
     enum Kind : std::uint8_t { Format, Text, Paragraph, InTable, Cell, Row, Finish };
     Kind kind = Text;
-    bool flag = false;      // Paragraph: a page break after it; InTable: in a table
-    int format = 0;         // Text: its character format; Paragraph: the mark's
-    qsizetype offset = 0;   // Text: where it is in the batch's characters
-    qsizetype length = 0;
-    QTextBlockFormat block; // Paragraph, Cell, Finish
-    std::vector<RtfCell> cells; // Row: its cells' definitions
+    bool flag = false;    // Paragraph: a page break after it; InTable: in a table
+    int format = 0;       // Text: its character format; Paragraph: the mark's
+    // Text: where its characters are in the batch's; Paragraph, Cell,
+    // Finish: its block format's place in the batch's; Row: its cells'.
+    qsizetype offset = 0;
+    qsizetype length = 0; // Text
 };
 
 // Steps in the order made, the characters of their text, and the character
@@ -29,4 +29,6 @@ struct RtfBuildBatch {
     QString text;
     std::vector<RtfBuildStep> steps;
     std::vector<QTextCharFormat> formats;
+    std::vector<QTextBlockFormat> blocks;
+    std::vector<std::vector<RtfCell>> rows;
 };

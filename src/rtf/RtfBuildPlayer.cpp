@@ -23,11 +23,11 @@ void RtfBuildPlayer::play(const RtfBuildBatch &batch)
             builder_.appendText(QString::fromRawData(batch.text.constData() + step.offset, step.length),
                                 formats_[step.format].index);
             break;
-        case RtfBuildStep::Paragraph: builder_.endParagraph(step.block, formats_[step.format].format, step.flag); break;
+        case RtfBuildStep::Paragraph: builder_.endParagraph(batch.blocks[step.offset], formats_[step.format].format, step.flag); break;
         case RtfBuildStep::InTable: builder_.setInTable(step.flag); break;
-        case RtfBuildStep::Cell: builder_.endCell(step.block); break;
-        case RtfBuildStep::Row: builder_.endRow(step.cells); break;
-        case RtfBuildStep::Finish: builder_.finish(step.block); break;
+        case RtfBuildStep::Cell: builder_.endCell(batch.blocks[step.offset]); break;
+        case RtfBuildStep::Row: builder_.endRow(batch.rows[step.offset]); break;
+        case RtfBuildStep::Finish: builder_.finish(batch.blocks[step.offset]); break;
         }
     }
 }

@@ -72,7 +72,15 @@ void RtfBuildSteps::handOver(bool last)
     next.text.resize(0);
     next.steps.clear();
     next.formats.clear();
+    next.blocks.clear();
+    next.rows.clear();
     filling_ = std::move(next);
+}
+
+qsizetype RtfBuildSteps::addBlock(const QTextBlockFormat &block)
+{
+    filling_.blocks.push_back(block);
+    return static_cast<qsizetype>(filling_.blocks.size()) - 1;
 }
 
 void RtfBuildSteps::appendText(const QString &text, const RtfCachedFormat &format)
@@ -91,7 +99,7 @@ void RtfBuildSteps::endParagraph(const QTextBlockFormat &block, const RtfCachedF
 {
     const int number = formatNumber(mark);
     RtfBuildStep &step = add(RtfBuildStep::Paragraph);
-    step.block = block;
+    step.offset = addBlock(block);
     step.format = number;
     step.flag = pageBreakAfter;
 }
@@ -104,19 +112,25 @@ void RtfBuildSteps::setInTable(bool inTable)
 
 void RtfBuildSteps::endCell(const QTextBlockFormat &block)
 {
-    if (inTable_)
-        add(RtfBuildStep::Cell).block = block;
+    if (!inTable_)
+        return;
+    RtfBuildStep &step = add(RtfBuildStep::Cell); // first: it may begin the next batch
+    step.offset = addBlock(block);
 }
 
 void RtfBuildSteps::endRow(const std::vector<RtfCell> &cells)
 {
-    if (inTable_)
-        add(RtfBuildStep::Row).cells = cells;
+    if (!inTable_)
+        return;
+    RtfBuildStep &step = add(RtfBuildStep::Row); // first: it may begin the next batch
+    step.offset = static_cast<qsizetype>(filling_.rows.size());
+    filling_.rows.push_back(cells);
 }
 
 void RtfBuildSteps::finish(const QTextBlockFormat &block)
 {
-    add(RtfBuildStep::Finish).block = block;
+    RtfBuildStep &step = add(RtfBuildStep::Finish); // first: it may begin the next batch
+    step.offset = addBlock(block);
     inTable_ = false;
     handOver(true);
 }

@@ -45,6 +45,7 @@ public:
 private:
     RtfBuildStep &add(RtfBuildStep::Kind kind);
     int formatNumber(const RtfCachedFormat &format);
+    qsizetype addBlock(const QTextBlockFormat &block);
     void handOver(bool last);
 
     RtfBuildBatch filling_;
