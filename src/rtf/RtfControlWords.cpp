@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace {
@@ -194,7 +193,8 @@ constexpr int kTableBits = 9;
 std::uint64_t Letters(const char *word, std::size_t length)
 {
     std::uint64_t key = 0;
-    std::memcpy(&key, word, length);
+    for (std::size_t i = 0; i < length; ++i)
+        key |= std::uint64_t(static_cast<unsigned char>(word[i])) << (8 * i);
     return key;
 }
 

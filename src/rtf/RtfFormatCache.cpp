@@ -13,12 +13,23 @@ constexpr std::size_t kMaxEntries = 64;
 // Twips to the document's pixels at 96 dpi.
 double TwipsToPixels(int twips) { return twips / 15.0; }
 
+// A character state folded into one number: equal states give equal numbers.
+std::uint64_t KeyOf(const RtfCharState &s)
+{
+    std::uint64_t k = (s.bold ? 1u : 0u) | (s.italic ? 2u : 0u) | (s.underline ? 4u : 0u) | (s.strike ? 8u : 0u)
+                      | (s.hidden ? 16u : 0u) | (std::uint64_t(std::uint8_t(s.vertical)) << 8);
+    for (const int v : {s.fontSize, s.font, s.foreground, s.background})
+        k = (k ^ std::uint32_t(v)) * 0x9E3779B97F4A7C15ull;
+    return k;
+}
+
 } // namespace
 
 RtfFormatCache::RtfFormatCache(const RtfTables &tables) : tables_(tables)
 {
     // References handed out stay valid: the vectors never reallocate.
     chars_.reserve(kMaxEntries);
+    charKeys_.reserve(kMaxEntries);
     blocks_.reserve(kMaxEntries);
 }
 
@@ -54,20 +65,23 @@ RtfCachedFormat RtfFormatCache::makeEntry(const RtfCharState &state)
 
 const RtfCachedFormat &RtfFormatCache::charFormat(const RtfCharState &state)
 {
-    if (lastChar_ < chars_.size() && chars_[lastChar_].first == state)
+    const std::uint64_t key = KeyOf(state);
+    if (lastChar_ < chars_.size() && charKeys_[lastChar_] == key && chars_[lastChar_].first == state)
         return chars_[lastChar_].second;
     for (std::size_t i = 0; i < chars_.size(); ++i) {
-        if (chars_[i].first == state) {
+        if (charKeys_[i] == key && chars_[i].first == state) {
             lastChar_ = i;
             return chars_[i].second;
         }
     }
     if (chars_.size() < kMaxEntries) {
         chars_.emplace_back(state, makeEntry(state));
+        charKeys_.push_back(key);
         lastChar_ = chars_.size() - 1;
     } else {
         lastChar_ = (lastChar_ + 1) % kMaxEntries;
         chars_[lastChar_] = {state, makeEntry(state)};
+        charKeys_[lastChar_] = key;
     }
     return chars_[lastChar_].second;
 }
@@ -112,6 +126,7 @@ const QTextBlockFormat &RtfFormatCache::blockFormat(const RtfParaState &state)
 void RtfFormatCache::clear()
 {
     chars_.clear();
+    charKeys_.clear();
     blocks_.clear();
     lastChar_ = lastBlock_ = 0;
 }

@@ -33,6 +33,7 @@ private:
 
     const RtfTables &tables_;
     std::vector<std::pair<RtfCharState, RtfCachedFormat>> chars_;
+    std::vector<std::uint64_t> charKeys_; // each entry's state folded into a number, looked through first
     std::vector<std::pair<RtfParaState, QTextBlockFormat>> blocks_;
     std::size_t lastChar_ = 0;
     std::size_t lastBlock_ = 0;
