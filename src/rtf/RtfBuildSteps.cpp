@@ -83,7 +83,7 @@ qsizetype RtfBuildSteps::addBlock(const QTextBlockFormat &block)
     return static_cast<qsizetype>(filling_.blocks.size()) - 1;
 }
 
-void RtfBuildSteps::appendText(const QString &text, const RtfCachedFormat &format)
+void RtfBuildSteps::appendText(QStringView text, const RtfCachedFormat &format)
 {
     if (text.isEmpty())
         return;
@@ -92,7 +92,7 @@ void RtfBuildSteps::appendText(const QString &text, const RtfCachedFormat &forma
     step.format = number;
     step.offset = filling_.text.size();
     step.length = text.size();
-    filling_.text += text;
+    filling_.text.append(text);
 }
 
 void RtfBuildSteps::endParagraph(const QTextBlockFormat &block, const RtfCachedFormat &mark, bool pageBreakAfter)

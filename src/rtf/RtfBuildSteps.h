@@ -21,7 +21,7 @@
 // each run's format.
 class RtfBuildSteps {
 public:
-    void appendText(const QString &text, const RtfCachedFormat &format);
+    void appendText(QStringView text, const RtfCachedFormat &format);
     void endParagraph(const QTextBlockFormat &block, const RtfCachedFormat &mark, bool pageBreakAfter = false);
     void setInTable(bool inTable);
     bool inTable() const { return inTable_; }

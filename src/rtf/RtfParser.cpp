@@ -529,7 +529,7 @@ void RtfParser::appendPadding()
         highSurrogate_ = 0;
         text_.append(QChar(kReplacement));
     }
-    text_.append(padding_);
+    text_.append(QStringView(padding_));
     padding_.clear();
 }
 
@@ -564,17 +564,15 @@ void RtfParser::textBytes(QByteArrayView bytes)
         text_.append(QChar(kReplacement));
     }
     flushBytes();
-    const qsizetype old = text_.size();
-    text_.resize(old + bytes.size());
-    QChar *out = text_.data() + old;
+    char16_t *out = text_.reserveMore(bytes.size());
     qsizetype written = 0;
     for (char b : bytes) {
         const auto u = static_cast<std::uint8_t>(b);
         if (u < 0x20 && u != '\t')
             continue; // stray control bytes are not text
-        out[written++] = QChar(page.table[u]);
+        out[written++] = page.table[u];
     }
-    text_.truncate(old + written);
+    text_.commit(written);
     takeFollowingText(page);
 }
 
@@ -661,7 +659,7 @@ void RtfParser::flushBytes()
 {
     if (multiBytes_.isEmpty())
         return;
-    text_.append(RtfCodePages::decodeMultiByte(*multiPage_, multiBytes_));
+    text_.append(QStringView(RtfCodePages::decodeMultiByte(*multiPage_, multiBytes_)));
     multiBytes_.clear();
 }
 
@@ -670,8 +668,8 @@ void RtfParser::flushText()
     flushBytes();
     if (text_.isEmpty())
         return;
-    out_.appendText(text_, formats_.charFormat(textState_));
-    text_.resize(0); // keeps the buffer for the next run
+    out_.appendText(text_.view(), formats_.charFormat(textState_));
+    text_.clear();
 }
 
 void RtfParser::paragraphBreak(bool pageBreak)

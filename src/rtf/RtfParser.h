@@ -6,6 +6,7 @@
 #include "rtf/RtfFormatCache.h"
 #include "rtf/RtfStateStack.h"
 #include "rtf/RtfTables.h"
+#include "rtf/RtfTextBuffer.h"
 #include "rtf/RtfTokenizer.h"
 
 #include <QByteArray>
@@ -69,7 +70,7 @@ private:
     bool stateChanged_ = true;
     const RtfCodePages::Page *page_ = nullptr; // of the state's code page
 
-    QString text_;               // decoded text not yet handed to the builder
+    RtfTextBuffer text_;         // decoded text not yet handed to the builder
     QString padding_;            // blanks after the document, kept if text follows
     RtfCharState textState_;     // its character state
     QByteArray multiBytes_;      // undecoded bytes of a multi-byte page

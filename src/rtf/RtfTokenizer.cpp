@@ -57,15 +57,14 @@ RtfToken RtfTokenizer::next()
     return {RtfToken::End};
 }
 
-void RtfTokenizer::takeSingleByteText(const char16_t (&table)[256], bool rawText, QString &out)
+void RtfTokenizer::takeSingleByteText(const char16_t (&table)[256], bool rawText, RtfTextBuffer &out)
 {
     const qsizetype size = data_.size();
     const char *d = data_.data();
     // The characters are written into room made ahead, a piece at a time.
     constexpr qsizetype kPiece = 256;
-    qsizetype n = out.size();
-    out.resize(n + kPiece);
-    QChar *w = out.data();
+    char16_t *w = out.reserveMore(kPiece);
+    qsizetype n = 0, room = kPiece;
     while (pos_ < size) {
         const char c = d[pos_];
         std::uint8_t byte;
@@ -88,13 +87,15 @@ void RtfTokenizer::takeSingleByteText(const char16_t (&table)[256], bool rawText
         }
         if (byte < 0x20 && byte != '\t')
             continue;
-        if (n == out.size()) {
-            out.resize(n + kPiece);
-            w = out.data();
+        if (n == room) {
+            out.commit(n);
+            w = out.reserveMore(kPiece);
+            n = 0;
+            room = kPiece;
         }
-        w[n++] = QChar(table[byte]);
+        w[n++] = table[byte];
     }
-    out.truncate(n);
+    out.commit(n);
 }
 
 RtfToken RtfTokenizer::readControl()

@@ -1,6 +1,6 @@
 #pragma once
 #include <QByteArrayView>
-#include <QString>
+#include "rtf/RtfTextBuffer.h"
 #include <cstdint>
 
 // One lexical unit of RTF. Views point into the tokenizer's data.
@@ -39,7 +39,7 @@ public:
     // token at a time, decoding each byte through a single-byte code page's
     // table into out; control bytes other than the tab are no text. Raw text
     // is taken only when asked for. Stops before anything else.
-    void takeSingleByteText(const char16_t (&table)[256], bool rawText, QString &out);
+    void takeSingleByteText(const char16_t (&table)[256], bool rawText, RtfTextBuffer &out);
     qsizetype position() const { return pos_; }
 
 private:
