@@ -47,17 +47,20 @@ Spread SampleRuns(F &&sample, int runs = BenchRuns)
     return SpreadOf(std::move(v));
 }
 
+// Seconds of wall time one call takes.
+template <typename F>
+double SecondsOf(F &&f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 // One warm-up call, then `runs` timed calls: seconds of wall time.
 template <typename F>
 Spread TimeRuns(F &&f, int runs = BenchRuns)
 {
-    return SampleRuns(
-        [&f] {
-            const auto t0 = std::chrono::steady_clock::now();
-            f();
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        },
-        runs);
+    return SampleRuns([&f] { return SecondsOf(f); }, runs);
 }
 
 // Two ways to the same result timed in turn, run by run, after one warm-up
@@ -77,9 +80,7 @@ SideBySide TimeSideBySide(F &&f, G &&g, S &&settle, int runs = BenchRuns)
 {
     const auto timed = [&settle](auto &call) {
         settle();
-        const auto t0 = std::chrono::steady_clock::now();
-        call();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return SecondsOf(call);
     };
     (void)timed(f);
     (void)timed(g);

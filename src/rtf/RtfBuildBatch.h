@@ -31,4 +31,15 @@ struct RtfBuildBatch {
     std::vector<QTextCharFormat> formats;
     std::vector<QTextBlockFormat> blocks;
     std::vector<std::vector<RtfCell>> rows;
+
+    // Empty again, with the room it had.
+    void clear()
+    {
+        readTo = 0;
+        text.resize(0);
+        steps.clear();
+        formats.clear();
+        blocks.clear();
+        rows.clear();
+    }
 };

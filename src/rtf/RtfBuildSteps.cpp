@@ -68,12 +68,7 @@ void RtfBuildSteps::handOver(bool last)
             finished_ = true;
     }
     ready_.notify_one();
-    next.readTo = 0;
-    next.text.resize(0);
-    next.steps.clear();
-    next.formats.clear();
-    next.blocks.clear();
-    next.rows.clear();
+    next.clear();
     filling_ = std::move(next);
 }
 

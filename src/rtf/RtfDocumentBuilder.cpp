@@ -187,7 +187,6 @@ void RtfDocumentBuilder::beginTable()
     // The table frame itself separates it from the paragraph before, so a
     // pending paragraph mark opens no block of its own.
     paragraphPending_ = false;
-    flushRuns();
     // A table knows its cells by the store's pieces: they must not be built anew after it.
     cutRuns();
     cutAtEnd_ = false;
